@@ -1,0 +1,107 @@
+// The plot control: window, level range, off-screen picture, and the curve
+// points made from time samples (their dB spectrum) or from levels in dB.
+#include "analysis/graph.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "analysis/plot_data.h"
+#include "dsp/dsp.h"
+
+Graph::Graph(platform::Window* owner, int left, int top, int right, int bottom,
+             double sampleRateHz)
+    : m_pOwner(owner), m_nyquistHz(sampleRateHz / 2) {
+  if (owner != nullptr)
+    Create(*owner, platform::Rect{left, top, right, bottom}, "GRF", kControlId);
+  SetRange(40.0);
+}
+
+Graph::~Graph() = default;
+
+int Graph::OnCreate() {
+  if (platform::ChildWindow::OnCreate() == -1) return -1;
+  m_clientRect = GetClientRect();
+  const int w = m_clientRect.width();
+  const int h = m_clientRect.height();
+  m_plotWidth = w - 50;
+  m_plotHeight = h - 20;
+  m_canvas = std::make_unique<platform::MemoryCanvas>(this, w, h);
+  m_canvas->Fill(graph_colours::kBackground);
+  m_points.reset();
+  m_pointCount = 0;
+  RepaintNow();
+  return 0;
+}
+
+void Graph::OnPaint(platform::PaintTarget& target) {
+  if (m_canvas) m_canvas->CopyTo(target, 0, 0);
+}
+
+void Graph::SetRange(double rangeDb) {
+  m_bottomDb = -rangeDb;
+  m_topDb = rangeDb;
+  m_centreOffset = -(m_plotHeight / 2);
+}
+
+double Graph::GetRange() const { return m_topDb; }
+double Graph::GetMaxLevel() const { return m_maxLevel; }
+double Graph::GetMinLevel() const { return m_minLevel; }
+
+void Graph::SetNyquist(int sampleRateHz) {
+  m_nyquistHz = sampleRateHz / 2;
+  RepaintNow();
+}
+
+GraphState Graph::State() const {
+  GraphState s;
+  s.clientWidth = m_clientRect.width();
+  s.clientHeight = m_clientRect.height();
+  s.plotWidth = m_plotWidth;
+  s.plotHeight = m_plotHeight;
+  s.halfHeight = m_plotHeight / 2;
+  s.nyquistHz = m_nyquistHz;
+  s.minLevel = m_minLevel;
+  s.maxLevel = m_maxLevel;
+  s.pixelsPerDb = m_pixelsPerDb;
+  s.topDb = m_topDb;
+  s.points = m_points.get();
+  s.pointCount = m_pointCount;
+  return s;
+}
+
+void Graph::Render() {
+  BuildGraphScene(State(), m_scene);
+  if (m_canvas && m_paintCanvas) m_canvas->Paint(m_scene);
+}
+
+void Graph::SetData(const double* samples, int count) {
+  const int order = SpectrumOrder(count, m_plotWidth);
+  if (order < 0) return;  // no transform of that length
+  std::vector<double> levels = MagnitudeSpectrumDb(samples, count, order);
+  // Only the bins below half the transform length are plotted.
+  SetSpectrum(static_cast<int>(std::floor(levels.size() * 0.5)), levels.data());
+}
+
+void Graph::SetSpectrum(int count, double* levelsDb) {
+  // The previous points are dropped; their array is kept for the new ones.
+  m_pointCount = 0;
+
+  VecMin(levelsDb, count, &m_minLevel);
+  VecMax(levelsDb, count, &m_maxLevel);
+
+  // Levels become pixel heights above the 0 dB line, limited at the top
+  // edge only.
+  m_pixelsPerDb = m_plotHeight / (m_topDb - m_bottomDb);
+  VecScale(m_pixelsPerDb, levelsDb, count);
+  VecClipAbove(levelsDb, count, m_plotHeight * 0.5);
+
+  if (m_plotWidth > 0) {
+    if (!m_points) m_points = std::make_unique<GraphPoint[]>(static_cast<size_t>(m_plotWidth));
+    std::fill(m_points.get(), m_points.get() + m_plotWidth, GraphPoint{});
+    m_pointCount = MakeCurvePoints(levelsDb, count, m_plotWidth, m_points.get());
+  }
+
+  Render();
+  RepaintNow();
+}

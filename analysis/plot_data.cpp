@@ -1,0 +1,94 @@
+#include "analysis/plot_data.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+#include "dsp/dsp.h"
+
+namespace {
+
+// Largest order of a complex transform plan.
+constexpr int kMaxComplexOrder = 26;
+
+}  // namespace
+
+int32_t TruncateToInt(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int32_t>(v);
+}
+
+int SpectrumOrder(int count, int plotWidth) {
+  const double log2 = std::log10(2.0);
+  double order;
+  if (count < plotWidth)
+    order = std::floor(std::log10(static_cast<double>(plotWidth)) / log2) + 1;
+  else
+    order = std::ceil(std::log10(static_cast<double>(count)) / log2);
+  const int p = TruncateToInt(order);
+  return (p < 0 || p > kMaxComplexOrder) ? -1 : p;
+}
+
+std::vector<double> MagnitudeSpectrumDb(const double* samples, int count, int order) {
+  if (order < 0) return {};
+  if (samples == nullptr || count < 0) count = 0;
+  const int length = 1 << order;
+  const int used = std::min(count, length);
+
+  std::vector<Cplx> x(static_cast<size_t>(length), Cplx{0.0, 0.0});
+  for (int i = 0; i < used; ++i) x[i] = Cplx{samples[i], 0.0};
+  std::vector<double> mag(static_cast<size_t>(length), 0.0);
+
+  ComplexFftPlan* plan = nullptr;
+  FftComplexCreate(&plan, order, ScaleInverseByN);
+  int bytes = 0;
+  FftComplexScratchSize(plan, &bytes);
+  void* scratch = bytes > 0 ? std::malloc(static_cast<size_t>(bytes)) : nullptr;
+  FftComplexForward(x.data(), x.data(), plan, scratch);
+  CplxMagnitude(x.data(), mag.data(), length);
+  if (plan != nullptr) FftComplexDestroy(plan);
+  std::free(scratch);
+
+  // The floor keeps the logarithm away from zero: never below -360 dB.
+  VecAddScalar(1e-18, mag.data(), length);
+  VecLn(mag.data(), length);
+  VecScale(8.685889638065035, mag.data(), length);
+  return mag;
+}
+
+int MakeCurvePoints(const double* v, int count, int plotWidth, GraphPoint* points) {
+  const int pw = plotWidth;
+  if (v == nullptr || points == nullptr || count <= 0 || pw <= 0) return 0;
+  std::fill(points, points + pw, GraphPoint{0, 0});
+  const int ratio = std::max(count, pw) / std::min(count, pw);
+
+  if (count <= pw) {
+    // Spreading: one level every `ratio` pixels.
+    points[0] = GraphPoint{0, TruncateToInt(v[0])};
+    for (int i = 1; i < count; ++i) points[i] = GraphPoint{i * ratio, TruncateToInt(v[i])};
+    return count;
+  }
+
+  // Thinning: `ratio` levels per pixel; a column on a multiple of the ratio
+  // shows one level, the others the middle of their group's range.
+  const int r = ratio;
+  points[0] = GraphPoint{0, TruncateToInt(v[0])};
+  for (int i = 1; i <= pw - 2; ++i) {
+    double y;
+    if (i % r == 0) {
+      y = v[i * r];
+    } else {
+      double lo = 0.0, hi = 0.0;
+      VecMin(v + (i - 1) * r, r, &lo);
+      VecMax(v + (i - 1) * r, r, &hi);
+      y = (lo + hi) / 2;
+    }
+    points[i] = GraphPoint{i, TruncateToInt(y)};
+  }
+  // The last column is the only one taken to the nearest integer.
+  points[pw - 1] = GraphPoint{pw - 1, TruncateToInt(std::floor(v[pw * r - 1] + 0.5))};
+  return pw;
+}

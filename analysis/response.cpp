@@ -1,0 +1,177 @@
+// Response of the section cascade on the grid w_i = pi*i/n and the
+// approximate impulse response made from it.
+#include "analysis/response.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+
+#include "analysis/response_kernel.h"
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+template <typename T>
+void Release(T*& p) {
+  delete[] p;
+  p = nullptr;
+}
+
+bool HasAvx2() {
+#if defined(QUOREL_RESPONSE_AVX2)
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+
+bool HasAvx512() {
+#if defined(QUOREL_RESPONSE_AVX512)
+  return __builtin_cpu_supports("avx512f");
+#else
+  return false;
+#endif
+}
+
+bool HasSse2() {
+#if defined(__SSE2__)
+  return true;
+#else
+  return false;
+#endif
+}
+
+// Grid w_i = (Fs/2/n * i) * (2 pi/Fs): step pi/n, so the last point lies one
+// step below Nyquist; unit = e^(j w); zinv = its floored reciprocal e^(-j w).
+void FillGrid(ResponseArrays& a, double Fs) {
+  const int n = a.n;
+  const double step = Fs * 0.5 / n;
+  for (int i = 0; i < n; ++i) a.grid[i] = step * i;
+  VecScale(kTwoPi / Fs, a.grid, n);
+  for (int i = 0; i < n; ++i) {
+    a.unit[i].re = std::cos(a.grid[i]);
+    a.unit[i].im = std::sin(a.grid[i]);
+  }
+  CplxRecip(a.unit, a.zinv, n, kUnitFloor);
+  a.gridFs = Fs;
+  a.gridFilled = true;
+}
+
+}  // namespace
+
+void FreeResponseArrays(ResponseArrays& a) {
+  Release(a.grid);
+  Release(a.unit);
+  Release(a.zinv);
+  Release(a.numAcc);
+  Release(a.denAcc);
+  Release(a.response);
+  Release(a.packed);
+  a.n = 0;
+  a.gridFilled = false;
+}
+
+void AllocateResponseArrays(ResponseArrays& a, int32_t binCount) {
+  FreeResponseArrays(a);
+  if (binCount < 1) return;
+  const int n = binCount;
+  const int m = 2 * n - 2;
+  a.grid = new double[n]();
+  a.unit = new Cplx[n]();
+  a.zinv = new Cplx[n]();
+  a.numAcc = new Cplx[n];
+  a.denAcc = new Cplx[n];
+  a.response = new Cplx[n];
+  a.packed = new double[m > 0 ? m : 1]();
+  a.n = n;
+  CplxSet(0.0, 0.0, a.numAcc, n);
+  CplxSet(0.0, 0.0, a.denAcc, n);
+  CplxSet(1.0, 0.0, a.response, n);
+}
+
+bool ResponseKernelAvailable(ResponseKernelPath path) {
+  switch (path) {
+    case ResponseKernelPath::Scalar: return true;
+    case ResponseKernelPath::Sse2: return HasSse2();
+    case ResponseKernelPath::Avx2: return HasAvx2();
+    case ResponseKernelPath::Avx512: return HasAvx512();
+  }
+  return false;
+}
+
+ResponseKernelPath ResponseKernelChosen() {
+  if (HasAvx512()) return ResponseKernelPath::Avx512;
+  if (HasAvx2()) return ResponseKernelPath::Avx2;
+  if (HasSse2()) return ResponseKernelPath::Sse2;
+  return ResponseKernelPath::Scalar;
+}
+
+const char* ResponseKernelName(ResponseKernelPath path) {
+  switch (path) {
+    case ResponseKernelPath::Scalar: return "scalar";
+    case ResponseKernelPath::Sse2: return "sse2";
+    case ResponseKernelPath::Avx2: return "avx2";
+    case ResponseKernelPath::Avx512: return "avx512";
+  }
+  return "?";
+}
+
+void ComputeResponseOn(ResponseKernelPath path, ResponseArrays& a, int32_t N, const double* num,
+                       const double* den, double Fs) {
+  const int n = a.n;
+  if (n < 1) return;
+  if (!a.gridFilled || std::bit_cast<uint64_t>(a.gridFs) != std::bit_cast<uint64_t>(Fs))
+    FillGrid(a, Fs);
+
+  // Each point runs through all sections in row order; no sections when
+  // N/2 + 1 < 1 leaves the response at 1.
+  const int sections = N / 2 + 1 > 0 ? N / 2 + 1 : 0;
+  if (!ResponseKernelAvailable(path)) path = ResponseKernelPath::Scalar;
+  switch (path) {
+    case ResponseKernelPath::Avx512:
+      CascadeResponseAvx512(a.zinv, a.response, n, sections, num, den);
+      break;
+    case ResponseKernelPath::Avx2:
+      CascadeResponseAvx2(a.zinv, a.response, n, sections, num, den);
+      break;
+    case ResponseKernelPath::Sse2:
+      CascadeResponseSse2(a.zinv, a.response, n, sections, num, den);
+      break;
+    case ResponseKernelPath::Scalar:
+      CascadeResponseScalar(a.zinv, a.response, n, sections, num, den);
+      break;
+  }
+}
+
+void ComputeResponse(ResponseArrays& a, int32_t N, const double* num, const double* den,
+                     double Fs) {
+  ComputeResponseOn(ResponseKernelChosen(), a, N, num, den, Fs);
+}
+
+void ComputeImpulseResponse(ResponseArrays& a, double* irBuffer) {
+  const int n = a.n;
+  const int m = 2 * n - 2;
+  // Fewer than two response points give no spectrum to invert.
+  if (n < 2 || irBuffer == nullptr) return;
+  const int order = static_cast<int>(std::log10(static_cast<double>(m)) / std::log10(2.0));
+
+  // Sample k of the response becomes bin k of an M-point real spectrum; the
+  // imaginary parts of the first and last bins are dropped.
+  const Cplx* h = a.response;
+  a.packed[0] = h[0].re;
+  for (int i = 1; i <= n - 2; ++i) {
+    a.packed[2 * i - 1] = h[i].re;
+    a.packed[2 * i] = h[i].im;
+  }
+  a.packed[m - 1] = h[n - 1].re;
+
+  RealFftPlan* plan = nullptr;
+  if (FftRealCreate(&plan, order, ScaleInverseByN) != StatusOk || plan == nullptr) return;
+  int bytes = 0;
+  FftRealScratchSize(plan, &bytes);
+  void* scratch = bytes > 0 ? std::malloc(static_cast<size_t>(bytes)) : nullptr;
+  FftRealInversePacked(a.packed, irBuffer, plan, scratch);
+  FftRealDestroy(plan);
+  std::free(scratch);
+}

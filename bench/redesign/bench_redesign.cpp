@@ -1,0 +1,155 @@
+// Redesign of a band with the headless dialog, as a committed field runs it:
+//   Redesign/type/N/block - the whole call (dialog fields read back, design,
+//       copy into the live record, ComputeResponse, ComputeImpulseResponse,
+//       the plot's transform, SetSpectrum, the scene and its painting)
+//   RedesignNoPaint/type/N/block - the same with the plot's painting off
+//       (Graph::SetCanvasPainting(false)): the scene is built, the canvas is
+//       not painted; the redesign without the painter, measured
+//   Stage_*/block - the stages of an elliptic N = 10 redesign alone:
+//       Design, Response, ImpulseResponse, PlotSetData (transform, scene and
+//       painting), PlotSetDataNoPaint (transform and scene), Paint (painting
+//       the finished scene into a canvas of the plot's size).
+// Gains: G 12 dB, GB 11 dB, Gs 0.01 dB; f0 5 kHz, Df 1 kHz, 48 kHz.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "analysis/graph.h"
+#include "effect/plugin.h"
+#include "tools/host/host_session.h"
+
+namespace {
+
+struct Effect {
+  Effect(int type, int order, int block) : host(block, 48000) {
+    host.SetRecording(false);
+    fx = static_cast<PlugIn*>(host.CreateWith([](HostCallback cb) { return new PlugIn(cb, 0, 0); }));
+    fx->filterType = type;
+    fx->dialog.Field(3018).SetText("12");
+    fx->dialog.Field(3003).SetText("11");
+    fx->dialog.Field(3008).SetText(std::to_string(order).c_str());
+    BandRecord& edited = fx->records[kEditedRecord];
+    edited.G = 12.0;
+    edited.GB = 11.0;
+    edited.Gs = 0.01;
+    edited.changed = true;
+    fx->Redesign();  // sizes the rows for the order
+  }
+  ~Effect() { host.Destroy(); }
+  BandRecord& edited() { return fx->records[kEditedRecord]; }
+
+  HostSession host;
+  PlugIn* fx = nullptr;
+};
+
+const char* TypeName(int type) {
+  switch (type) {
+    case 1: return "butterworth";
+    case 2: return "chebyshev1";
+    case 3: return "chebyshev2";
+    default: return "elliptic";
+  }
+}
+
+void Redesign(benchmark::State& st) {
+  Effect e(int(st.range(0)), int(st.range(1)), int(st.range(2)));
+  for (auto _ : st) {
+    e.edited().changed = true;
+    benchmark::DoNotOptimize(e.fx->Redesign());
+  }
+  st.SetLabel(TypeName(int(st.range(0))));
+}
+
+void RedesignNoPaint(benchmark::State& st) {
+  Effect e(int(st.range(0)), int(st.range(1)), int(st.range(2)));
+  Graph* plot = e.fx->dialog.GetPlot(0);
+  if (plot == nullptr) return st.SkipWithError("no plot");
+  plot->SetCanvasPainting(false);
+  for (auto _ : st) {
+    e.edited().changed = true;
+    benchmark::DoNotOptimize(e.fx->Redesign());
+  }
+  st.SetLabel(TypeName(int(st.range(0))));
+}
+
+void StageDesign(benchmark::State& st) {
+  Effect e(Elliptic, 10, int(st.range(0)));
+  BandRecord& r = e.edited();
+  for (auto _ : st) {
+    designElliptic(r.N, r.G0, r.G, r.GB, r.w0, r.Dw, r.Gs, e.fx->tolerance, r.cascade());
+    benchmark::ClobberMemory();
+  }
+}
+
+void StageResponse(benchmark::State& st) {
+  Effect e(Elliptic, 10, int(st.range(0)));
+  for (auto _ : st) {
+    e.fx->ComputeResponse();
+    benchmark::ClobberMemory();
+  }
+}
+
+void StageImpulseResponse(benchmark::State& st) {
+  Effect e(Elliptic, 10, int(st.range(0)));
+  for (auto _ : st) {
+    e.fx->ComputeImpulseResponse();
+    benchmark::ClobberMemory();
+  }
+}
+
+void StagePlotSetData(benchmark::State& st) {
+  Effect e(Elliptic, 10, int(st.range(0)));
+  Graph* plot = e.fx->dialog.GetPlot(0);
+  const int M = 2 * (e.fx->binCount - 1);
+  for (auto _ : st) {
+    plot->SetData(e.fx->irBuffer, M);
+    benchmark::ClobberMemory();
+  }
+}
+
+void StagePlotSetDataNoPaint(benchmark::State& st) {
+  Effect e(Elliptic, 10, int(st.range(0)));
+  Graph* plot = e.fx->dialog.GetPlot(0);
+  plot->SetCanvasPainting(false);
+  const int M = 2 * (e.fx->binCount - 1);
+  for (auto _ : st) {
+    plot->SetData(e.fx->irBuffer, M);
+    benchmark::ClobberMemory();
+  }
+}
+
+void StagePaint(benchmark::State& st) {
+  Effect e(Elliptic, 10, int(st.range(0)));
+  Graph* plot = e.fx->dialog.GetPlot(0);
+  const platform::Rect r = plot->GetClientRect();
+  platform::MemoryCanvas canvas(plot, r.width(), r.height());
+  for (auto _ : st) {
+    canvas.Paint(plot->scene());
+    benchmark::ClobberMemory();
+  }
+  st.counters["width"] = r.width();
+  st.counters["height"] = r.height();
+}
+
+void Blocks(benchmark::internal::Benchmark* b) { b->Arg(512)->Arg(4096)->Unit(benchmark::kMicrosecond); }
+
+void AllRedesigns(benchmark::internal::Benchmark* b) {
+  for (int block : {512, 4096})
+    for (int order : {5, 10})
+      for (int type = 1; type <= 4; ++type) b->Args({type, order, block});
+  b->ArgNames({"type", "N", "block"})->Unit(benchmark::kMicrosecond);
+}
+
+}  // namespace
+
+BENCHMARK(Redesign)->Apply(AllRedesigns);
+BENCHMARK(RedesignNoPaint)->Apply(AllRedesigns);
+BENCHMARK(StageDesign)->Apply(Blocks);
+BENCHMARK(StageResponse)->Apply(Blocks);
+BENCHMARK(StageImpulseResponse)->Apply(Blocks);
+BENCHMARK(StagePlotSetData)->Apply(Blocks);
+BENCHMARK(StagePlotSetDataNoPaint)->Apply(Blocks);
+BENCHMARK(StagePaint)->Apply(Blocks);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,49 @@
+// Layout of the two plan kinds. Each plan lives at the start of one heap
+// block that also holds its tables; both kinds begin with the tag so that a
+// transform can tell which kind it was handed.
+#pragma once
+
+#include <cstdint>
+
+#include "dsp/dsp.h"
+#include "dsp/fft_kernel.h"
+
+struct ComplexFftPlan {
+  int32_t tag;  // first member of both plan kinds
+  int32_t order;
+  bool forwardScaled;
+  bool inverseScaled;
+  bool ownsStorage;
+  double scale;          // 1/N or 1/sqrt(N), as the scaling flag chose
+  int32_t scratchBytes;  // what the transform wants, 0 when none
+  void* storage;         // the block holding this plan and its tables
+  dsp_internal::FftKernel kernel;
+};
+
+struct RealFftPlan {
+  int32_t tag;  // first member of both plan kinds
+  int32_t order;
+  bool forwardScaled;
+  bool inverseScaled;
+  bool ownsStorage;
+  double scale;
+  int32_t scratchBytes;
+  void* storage;
+  dsp_internal::FftKernel kernel;  // half-length complex transform
+  const Cplx* unpackRoots;         // exp(-2*pi*i*k/N) for k = 0 .. N/4-1
+};
+
+namespace dsp_internal {
+
+constexpr int kMaxRequestedOrder = 30;
+constexpr int kMaxComplexOrder = 26;
+constexpr int kMaxRealOrder = 27;
+
+// The create checks both plan kinds share, in their order; StatusOk to go on.
+DspStatus CheckCreateArguments(const void* planOut, int order, int scaling, int kindLimit);
+
+// Fills the scaling fields of a plan for transform length 2^order.
+template <typename Plan>
+void SetScaling(Plan& plan, int order, int scaling);
+
+}  // namespace dsp_internal

@@ -1,0 +1,127 @@
+// The inverse real FFT from the packed half spectrum, and its plan. A length-N
+// real signal comes out of one complex transform of length N/2: the spectrum
+// is folded into the half-length spectrum of z[n] = x[2n] + i*x[2n+1], whose
+// inverse transform, read as interleaved doubles, is x itself.
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+#include "dsp/fft_plan.h"
+#include "dsp/fft_storage.h"
+#include "dsp/unit_roots.h"
+
+using namespace dsp_internal;
+
+namespace {
+
+// Folds the packed half spectrum of N = 2M real samples into the M-point
+// spectrum Z[k] = (X[k] + conj X[M-k]) + i*exp(+2*pi*i*k/N)*(X[k] - conj X[M-k]);
+// roots holds the conjugates exp(-2*pi*i*k/N), k < N/4.
+void FoldSpectrum(const double* __restrict src, Cplx* __restrict z, size_t n,
+                  const Cplx* __restrict roots) {
+  const size_t m = n / 2;
+  const double r0 = src[0];
+  const double rHalf = src[n - 1];
+  z[0] = {r0 + rHalf, r0 - rHalf};
+  for (size_t k = 1; k < n / 4; ++k) {
+    const size_t kk = m - k;
+    const double ar = src[2 * k - 1], ai = src[2 * k];
+    const double br = src[2 * kk - 1], bi = -src[2 * kk];
+    const double sr = ar + br, si = ai + bi;
+    const double er = ar - br, ei = ai - bi;
+    const Cplx w = roots[k];
+    const double dr = w.re * er + w.im * ei;
+    const double di = w.re * ei - w.im * er;
+    z[k] = {sr - di, si + dr};
+    z[kk] = {sr + di, dr - si};
+  }
+  // Bin N/4 pairs with itself: 2 * conj X[N/4].
+  const size_t q = n / 4;
+  z[q] = {2.0 * src[2 * q - 1], -2.0 * src[2 * q]};
+}
+
+}  // namespace
+
+DspStatus FftRealCreate(RealFftPlan** plan, int order, int scaling) {
+  if (DspStatus s = CheckCreateArguments(plan, order, scaling, kMaxRealOrder); s != StatusOk) {
+    return s;
+  }
+  // Orders 0 and 1 are written out directly; from order 2 on the plan keeps
+  // a half-length kernel and the N/4 roots of the fold.
+  const bool usesKernel = order >= 2;
+  const int kernelOrder = usesKernel ? order - 1 : 0;
+  const uint64_t n = uint64_t(1) << order;
+  const uint64_t planBytes = RoundUp64(sizeof(RealFftPlan));
+  const uint64_t kernelBytes = usesKernel ? KernelTableBytes(kernelOrder) : 0;
+  const uint64_t foldBytes = usesKernel ? RoundUp64((n / 4) * sizeof(Cplx)) : 0;
+  const uint64_t rootBytes = usesKernel ? RoundUp64(UnitRoots::StorageBytes(order)) : 0;
+  const uint64_t total = kAlignment + planBytes + kernelBytes + foldBytes + rootBytes;
+  if (total > SIZE_MAX) return StatusNoMemory;
+  void* block = AllocateBlock(static_cast<size_t>(total));
+  if (block == nullptr) return StatusNoMemory;
+
+  unsigned char* base = AlignUp(block);
+  RealFftPlan* p = new (base) RealFftPlan{};
+  p->tag = kRealPlanTag;
+  p->order = order;
+  p->ownsStorage = true;
+  p->storage = block;
+  SetScaling(*p, order, scaling);
+  p->scratchBytes = 0;
+  p->unpackRoots = nullptr;
+  if (usesKernel) {
+    unsigned char* kernelStorage = base + planBytes;
+    Cplx* fold = reinterpret_cast<Cplx*>(kernelStorage + kernelBytes);
+    const UnitRoots roots(order, kernelStorage + kernelBytes + foldBytes);
+    roots.FillQuarterCircle(fold);
+    // The half-length kernel's quarter circle is every other fold root.
+    BuildKernel(p->kernel, kernelOrder, true, kernelStorage, nullptr, fold, 2);
+    p->unpackRoots = fold;
+    // The folded half-length spectrum, plus room to align its start.
+    p->scratchBytes = static_cast<int32_t>((n / 2) * sizeof(Cplx) + kAlignment);
+  }
+  *plan = p;
+  return StatusOk;
+}
+
+DspStatus FftRealScratchSize(const RealFftPlan* plan, int* bytes) {
+  if (bytes == nullptr || plan == nullptr) return StatusNullPointer;
+  if (ReadPlanTag(plan) != kRealPlanTag) return StatusWrongPlan;
+  *bytes = plan->scratchBytes;
+  return StatusOk;
+}
+
+DspStatus FftRealInversePacked(const double* src, double* dst, const RealFftPlan* plan, void* scratch) {
+  if (plan == nullptr) return StatusNullPointer;
+  if (ReadPlanTag(plan) != kRealPlanTag) return StatusWrongPlan;
+  if (src == nullptr || dst == nullptr) return StatusNullPointer;
+  const TransformScratch work(scratch, plan->scratchBytes);
+  if (work.failed()) return StatusNoMemory;
+
+  const bool scaled = plan->inverseScaled;
+  const double s = plan->scale;
+  if (plan->order == 0) {
+    dst[0] = scaled ? src[0] * s : src[0];
+    return StatusOk;
+  }
+  if (plan->order == 1) {
+    const double sum = src[0] + src[1];
+    const double difference = src[0] - src[1];
+    dst[0] = scaled ? sum * s : sum;
+    dst[1] = scaled ? difference * s : difference;
+    return StatusOk;
+  }
+  const size_t n = size_t(1) << plan->order;
+  Cplx* folded = reinterpret_cast<Cplx*>(work.data());
+  FoldSpectrum(src, folded, n, plan->unpackRoots);
+  KernelRun(plan->kernel, folded, reinterpret_cast<Cplx*>(dst), scaled, s);
+  return StatusOk;
+}
+
+DspStatus FftRealDestroy(RealFftPlan* plan) {
+  if (plan == nullptr) return StatusNullPointer;
+  if (ReadPlanTag(plan) != kRealPlanTag) return StatusWrongPlan;
+  plan->tag = kDestroyedPlanTag;
+  if (plan->ownsStorage) FreeBlock(plan->storage);
+  return StatusOk;
+}

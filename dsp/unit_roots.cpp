@@ -1,0 +1,104 @@
+#include "dsp/unit_roots.h"
+
+#include <cmath>
+
+namespace dsp_internal {
+
+namespace {
+
+constexpr double kTwoPiValue = 6.283185307179586476925286766559;
+
+struct Split {
+  int gridBits;   // refined grid order, at least 3
+  int fineBits;
+  uint64_t coarseCount;
+  uint64_t fineCount;
+};
+
+// The first octant covers r = 0 .. G/8; r = coarse * 2^fineBits + fine.
+Split SplitFor(int gridOrder) {
+  Split s;
+  s.gridBits = gridOrder < 3 ? 3 : gridOrder;
+  const int octantBits = s.gridBits - 3;
+  s.fineBits = (octantBits + 1) / 2;
+  s.fineCount = uint64_t(1) << s.fineBits;
+  s.coarseCount = (uint64_t(1) << (octantBits - s.fineBits)) + 1;
+  return s;
+}
+
+}  // namespace
+
+size_t UnitRoots::StorageBytes(int gridOrder) {
+  const Split s = SplitFor(gridOrder);
+  return static_cast<size_t>((s.coarseCount + s.fineCount) * sizeof(Cplx));
+}
+
+UnitRoots::UnitRoots(int gridOrder, void* storage) {
+  const Split s = SplitFor(gridOrder);
+  gridOrder_ = gridOrder;
+  gridBits_ = s.gridBits;
+  shift_ = s.gridBits - gridOrder;
+  fineBits_ = s.fineBits;
+  Cplx* coarse = static_cast<Cplx*>(storage);
+  Cplx* fine = coarse + s.coarseCount;
+  const double grid = std::ldexp(1.0, gridBits_);
+  for (uint64_t a = 0; a < s.coarseCount; ++a) {
+    const double angle = kTwoPiValue * static_cast<double>(a << fineBits_) / grid;
+    coarse[a] = {std::cos(angle), std::sin(angle)};
+  }
+  for (uint64_t b = 0; b < s.fineCount; ++b) {
+    const double angle = kTwoPiValue * static_cast<double>(b) / grid;
+    fine[b] = {std::cos(angle), std::sin(angle)};
+  }
+  coarse_ = coarse;
+  fine_ = fine;
+}
+
+// cos and sin of 2*pi*r/G' for r in the first octant (0 .. G'/8).
+void UnitRoots::CosSin(uint64_t r, double& c, double& s) const {
+  const Cplx& h = coarse_[r >> fineBits_];
+  const uint64_t low = r & ((uint64_t(1) << fineBits_) - 1);
+  if (low == 0) {
+    c = h.re;
+    s = h.im;
+    return;
+  }
+  const Cplx& l = fine_[low];
+  c = h.re * l.re - h.im * l.im;
+  s = h.im * l.re + h.re * l.im;
+}
+
+Cplx UnitRoots::Root(uint64_t j) const {
+  const uint64_t t = (j << shift_) & ((uint64_t(1) << gridBits_) - 1);
+  const uint64_t quarterSize = uint64_t(1) << (gridBits_ - 2);
+  const uint64_t quarter = t >> (gridBits_ - 2);
+  const uint64_t r = t & (quarterSize - 1);
+  double c, s;
+  if (r <= quarterSize / 2) {
+    CosSin(r, c, s);
+  } else {
+    CosSin(quarterSize - r, s, c);
+  }
+  // Rotate by whole quarter turns: exact sign changes and swaps.
+  double cq, sq;
+  switch (quarter) {
+    case 0: cq = c; sq = s; break;
+    case 1: cq = -s; sq = c; break;
+    case 2: cq = -c; sq = -s; break;
+    default: cq = s; sq = -c; break;
+  }
+  return {cq, -sq};
+}
+
+void UnitRoots::FillQuarterCircle(Cplx* out) const {
+  const uint64_t quarter = uint64_t(1) << (gridOrder_ - 2);
+  // exp(-i*t) = (cos t, -sin t); for pi/2 - t the cosine and sine swap.
+  for (uint64_t j = 0; j <= quarter / 2; ++j) {
+    double c, s;
+    CosSin(j << shift_, c, s);
+    out[j] = {c, -s};
+    if (j > 0 && j < quarter / 2) out[quarter - j] = {s, -c};
+  }
+}
+
+}  // namespace dsp_internal

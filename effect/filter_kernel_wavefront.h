@@ -1,0 +1,194 @@
+// The cascade loop with several rows in one vector, generic over the vector
+// type. Each instruction-set file includes this header under its own compile
+// target and instantiates it with its own vector operations; the anonymous
+// namespace keeps those copies apart, so no code built for a wider target can
+// stand in for the baseline one.
+//
+// Why it gives the same bits as the plain loop: a row's outputs and final
+// state depend only on its input sequence and its initial state, so running
+// the rows in any order that respects "row k of sample t after row k - 1 of
+// sample t and after row k of sample t - 1" changes nothing, provided each row
+// runs the same operations in the same order. Lanes of a vector run the
+// operations of the scalar loop one for one (multiply, add, subtract; no fused
+// multiply-add, no reassociation).
+//
+// Layout of one group of rows: lane j of the vectors holds a run of V
+// consecutive rows (rows jV .. jV+V-1, vector v holding row jV+v), and lane j
+// works one sample behind lane j - 1. At step s lane j runs sample s - j through
+// its V rows, vector after vector; its input is the output that lane j - 1's
+// last row produced at step s - 1, so a step needs one lane shift. Rows past the
+// last real one are zero rows whose values nobody reads.
+#pragma once
+
+#include <algorithm>
+#include <type_traits>
+
+#include "effect/filter_kernel.h"
+
+// Instruction-set copies of FilterRowsFast (defined where their target is set).
+void FilterRowsSse2(const double* in, double* out, int n, int sections, double w0,
+                    const double* protoDen, const double* protoNum, double* state);
+void FilterRowsAvx2(const double* in, double* out, int n, int sections, double w0,
+                    const double* protoDen, const double* protoNum, double* state);
+void FilterRowsAvx512(const double* in, double* out, int n, int sections, double w0,
+                      const double* protoDen, const double* protoNum, double* state);
+
+namespace {
+
+// At most this many vectors of rows run together; longer cascades are cut
+// into groups that run one after the other over the whole block.
+constexpr int kMaxVectors = 8;
+constexpr int kCoefficientsPerRow = 5;  // b0 b1 b2 a1 a2
+constexpr int kStatesPerRow = 4;
+
+// Ops provides: Vec, Mask, kWidth, Load, Store, Set1, Mul, Add, Sub,
+// Select(mask, a, b) (a where the mask is set), ShiftIn(last, x) (lane 0 = x,
+// lane j = last[j - 1]) and ActiveLanes(step, n) (lanes j with 0 <= step-j < n).
+template <class Ops, int V>
+void RunWavefront(const double* in, double* out, int n, int rows, double c, double d,
+                  const double* coef, double* st) {
+  using Vec = typename Ops::Vec;
+  constexpr int W = Ops::kWidth;
+  constexpr int VW = V * W;
+  const int lastLane = (rows - 1) / V;
+  const int lastVector = (rows - 1) % V;
+
+  Vec b0[V], b1[V], b2[V], a1[V], a2[V], s0[V], s1[V], s2[V], s3[V];
+#pragma GCC unroll 8
+  for (int v = 0; v < V; ++v) {
+    b0[v] = Ops::Load(coef + 0 * VW + v * W);
+    b1[v] = Ops::Load(coef + 1 * VW + v * W);
+    b2[v] = Ops::Load(coef + 2 * VW + v * W);
+    a1[v] = Ops::Load(coef + 3 * VW + v * W);
+    a2[v] = Ops::Load(coef + 4 * VW + v * W);
+    s0[v] = Ops::Load(st + 0 * VW + v * W);
+    s1[v] = Ops::Load(st + 1 * VW + v * W);
+    s2[v] = Ops::Load(st + 2 * VW + v * W);
+    s3[v] = Ops::Load(st + 3 * VW + v * W);
+  }
+  const Vec cv = Ops::Set1(c);
+  const Vec dv = Ops::Set1(d);
+  Vec last = Ops::Set1(0.0);  // outputs of the last vector at the previous step
+  alignas(64) double lastRow[W];
+
+  // One step of the wavefront. Masked steps (the first W - 1 and the last
+  // ones) keep the state of lanes whose sample lies outside the block.
+  // Inlined everywhere, so the vectors of rows stay in registers.
+  auto step = [&](int s, auto masked) __attribute__((always_inline)) {
+    constexpr bool kMasked = decltype(masked)::value;
+    const double x = (!kMasked || s < n) ? in[s] : 0.0;
+    Vec t = Ops::ShiftIn(last, x);
+    typename Ops::Mask active{};
+    if constexpr (kMasked) active = Ops::ActiveLanes(s, n);
+#pragma GCC unroll 8
+    for (int v = 0; v < V; ++v) {
+      const Vec y = Ops::Add(Ops::Mul(b0[v], t), s0[v]);
+      const Vec u = Ops::Add(Ops::Sub(Ops::Mul(b1[v], t), Ops::Mul(a1[v], y)), s2[v]);
+      const Vec w = Ops::Sub(Ops::Mul(b2[v], t), Ops::Mul(a2[v], y));
+      const Vec n0 = Ops::Sub(Ops::Mul(cv, u), Ops::Mul(dv, s1[v]));
+      const Vec n1 = Ops::Add(Ops::Mul(cv, s1[v]), Ops::Mul(dv, u));
+      const Vec n2 = Ops::Sub(Ops::Mul(cv, w), Ops::Mul(dv, s3[v]));
+      const Vec n3 = Ops::Add(Ops::Mul(cv, s3[v]), Ops::Mul(dv, w));
+      if constexpr (kMasked) {
+        s0[v] = Ops::Select(active, n0, s0[v]);
+        s1[v] = Ops::Select(active, n1, s1[v]);
+        s2[v] = Ops::Select(active, n2, s2[v]);
+        s3[v] = Ops::Select(active, n3, s3[v]);
+      } else {
+        s0[v] = n0;
+        s1[v] = n1;
+        s2[v] = n2;
+        s3[v] = n3;
+      }
+      if (v == lastVector) Ops::Store(lastRow, y);
+      t = y;
+    }
+    last = t;
+    const int sample = s - lastLane;
+    if (!kMasked || (sample >= 0 && sample < n)) out[sample] = lastRow[lastLane];
+  };
+
+  const int steps = n + lastLane;
+  const int head = std::min(W - 1, steps);
+  int s = 0;
+  for (; s < head; ++s) step(s, std::true_type{});
+  for (; s < n; ++s) step(s, std::false_type{});
+  for (; s < steps; ++s) step(s, std::true_type{});
+
+#pragma GCC unroll 8
+  for (int v = 0; v < V; ++v) {
+    Ops::Store(st + 0 * VW + v * W, s0[v]);
+    Ops::Store(st + 1 * VW + v * W, s1[v]);
+    Ops::Store(st + 2 * VW + v * W, s2[v]);
+    Ops::Store(st + 3 * VW + v * W, s3[v]);
+  }
+}
+
+template <class Ops>
+void RunGroup(int vectors, const double* in, double* out, int n, int rows, double c, double d,
+              const double* coef, double* st) {
+  switch (vectors) {
+    case 1: RunWavefront<Ops, 1>(in, out, n, rows, c, d, coef, st); break;
+    case 2: RunWavefront<Ops, 2>(in, out, n, rows, c, d, coef, st); break;
+    case 3: RunWavefront<Ops, 3>(in, out, n, rows, c, d, coef, st); break;
+    case 4: RunWavefront<Ops, 4>(in, out, n, rows, c, d, coef, st); break;
+    case 5: RunWavefront<Ops, 5>(in, out, n, rows, c, d, coef, st); break;
+    case 6: RunWavefront<Ops, 6>(in, out, n, rows, c, d, coef, st); break;
+    case 7: RunWavefront<Ops, 7>(in, out, n, rows, c, d, coef, st); break;
+    default: RunWavefront<Ops, kMaxVectors>(in, out, n, rows, c, d, coef, st); break;
+  }
+}
+
+// The whole cascade: zero `out` as the plain loop does, then run the rows in
+// groups of at most kMaxVectors vectors, the first group from `in` into
+// `out`, every later one over `out` in place (a step reads sample s before it
+// writes sample s - lastLane <= s).
+template <class Ops>
+void FilterRowsWavefront(const double* in, double* out, int n, int sections, double w0,
+                         const double* protoDen, const double* protoNum, double* state) {
+  constexpr int W = Ops::kWidth;
+  constexpr int kGroupRows = kMaxVectors * W;
+  if (n <= 0 || sections <= 0) {
+    FilterRowsPlain(in, out, n, sections, w0, protoDen, protoNum, state);
+    return;
+  }
+  double c, d;
+  RotationCoefficients(w0, &c, &d);
+  std::fill(out, out + n, 0.0);
+
+  // Groups of nearly equal size, so no group is left with a few rows.
+  const int groups = (sections + kGroupRows - 1) / kGroupRows;
+  const int baseRows = sections / groups;
+  const int extraRows = sections % groups;
+  const double* source = in;
+  int firstRow = 0;
+  for (int g = 0; g < groups; ++g) {
+    const int rows = baseRows + (g < extraRows ? 1 : 0);
+    const int vectors = (rows + W - 1) / W;
+    const int vw = vectors * W;
+    alignas(64) double coef[kCoefficientsPerRow * kGroupRows] = {};
+    alignas(64) double st[kStatesPerRow * kGroupRows] = {};
+    for (int r = 0; r < rows; ++r) {
+      const int slot = (r % vectors) * W + r / vectors;
+      const double* b = protoNum + 3 * (firstRow + r);
+      const double* a = protoDen + 3 * (firstRow + r);
+      const double* s = state + kStatesPerRow * (firstRow + r);
+      coef[0 * vw + slot] = b[0];
+      coef[1 * vw + slot] = b[1];
+      coef[2 * vw + slot] = b[2];
+      coef[3 * vw + slot] = a[1];
+      coef[4 * vw + slot] = a[2];
+      for (int q = 0; q < kStatesPerRow; ++q) st[q * vw + slot] = s[q];
+    }
+    RunGroup<Ops>(vectors, source, out, n, rows, c, d, coef, st);
+    for (int r = 0; r < rows; ++r) {
+      const int slot = (r % vectors) * W + r / vectors;
+      double* s = state + kStatesPerRow * (firstRow + r);
+      for (int q = 0; q < kStatesPerRow; ++q) s[q] = st[q * vw + slot];
+    }
+    source = out;
+    firstRow += rows;
+  }
+}
+
+}  // namespace

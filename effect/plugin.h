@@ -1,0 +1,125 @@
+// The effect object: one band of the equaliser as a host sees it. Owns the
+// parameter dialog, the shape chooser, the live and edited band records, the
+// block work arrays, the approximate impulse response and the response
+// workspace.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "analysis/response.h"
+#include "effect/band_record.h"
+#include "effect/handoff.h"
+#include "effect/running_filter.h"
+#include "host/zev_effect.h"
+#include "ui/filt_shape.h"
+#include "ui/prop_dialog.h"
+
+// Indexes of records[].
+constexpr int kLiveRecord = 0;    // the cascade Process runs
+constexpr int kEditedRecord = 1;  // what the dialog edits and the design fills
+
+// Template ids of the two windows.
+constexpr int kPropDialogTemplate = 3000;
+constexpr int kShapeChooserTemplate = 3017;
+
+class PlugIn final : public ZevEffect {
+ public:
+  PlugIn(HostCallback cb, int32_t valueA, int32_t valueB);
+  ~PlugIn();
+
+  // Entries of the effect interface this object overrides. None lets an
+  // exception reach the host.
+  void* DeletingDestructor(unsigned flags) override;
+  void GetName(char* name) override;
+  void Start() override;
+  int Process(StreamBuffer** inputs, StreamBuffer** outputs, int32_t reserved) override;
+  void Stop() override;
+  bool GetStreamName(int32_t index, int32_t direction, char* text) override;
+  int ForwardCode2(int32_t a, int32_t b) override;
+  int ForwardCode3(int32_t a, int32_t b) override;
+  int GetStreamFormat(int32_t index, int32_t direction, StreamBuffer* format) override;
+  void* GetEditorWindow() override;
+  void SaveState() override;
+  void LoadState() override;
+  void ChangeSampleRate(int32_t rateHz, int32_t selector) override;
+  void ChangeBlockLength(int32_t length, int32_t selector) override;
+
+  // Reads the dialog back, designs the edited record when due, installs it as
+  // the live cascade between codes 131 and 132, recomputes the impulse
+  // response and the plot, settles the mode. Returns the mode held before
+  // the final mode update.
+  int Redesign();
+  void ShowShapeChooser();
+  // Sends a callback code to the host and returns its answer.
+  int CallHost(int code, int a, intptr_t b);
+
+  // Runs `sections` rows over one block (the host's block length) from in
+  // into out, each prototype row shifted to w0 by rotating delays.
+  void FilterBlock(const double* in, double* out, int32_t sections, double w0,
+                   const double* protoDen, const double* protoNum, double* state);
+
+  // Internal steps, public for the tests that drive them one by one.
+  void AllocateBuffers();
+  // The same for `bins` response points; binCount becomes `bins` only once
+  // every array is there, so a failure leaves all of them as they were.
+  void AllocateBuffers(int32_t bins);
+  // The edited record's r, L and arrays follow its N (the live record
+  // follows when a design of that size is installed: ResizeLiveRecord).
+  // A running effect shows Bypassed meanwhile.
+  void ResizeSections();
+  void DesignLive();
+  void AllocateResponseArrays();
+  void FreeResponseArrays();
+  void ComputeResponse();
+  void ComputeImpulseResponse();
+  int32_t QueryBlockLength();
+  int32_t QuerySampleRate();
+  // binCount for a block length: P/2 + 1 with P the smallest power of two
+  // not below length.
+  static int32_t BinCountFor(int32_t length);
+
+  PropDialog dialog;
+  std::atomic<bool> running;
+  FiltShape shapeChooser;
+  BandRecord records[2];
+  double Fs;         // sample rate, kHz
+  double tolerance;  // elliptic design tolerance, 2^-52
+  int32_t binCount;  // response points
+  ResponseArrays response;
+  double* irBuffer;  // 2 * (binCount - 1) values
+  double* inWork;    // one block: input copy
+  double* outWork;   // one block: filtered output
+  std::atomic<int32_t> mode;
+  int32_t filterType;
+
+  // Samples inWork and outWork hold, and values irBuffer holds. A block
+  // longer than these (possible only after a failed reallocation) passes
+  // through unfiltered instead of overrunning them.
+  int32_t workLength;
+  int32_t irLength;
+
+  // What Process runs and hands out, published by the writer side
+  // (docs/architecture.md, "Real-time handoff"). The live record's `state`
+  // is the running filter's state array, owned by the running filter.
+  Handoff<RunningFilter> runningFilter;
+  Handoff<ImpulseTable> runningImpulse;
+
+  // Publishes the live record's rows as the filter of the next blocks, with
+  // zero state. A live record that may not run (IsRunnable) is not
+  // installed: the previous filter keeps running, or, when there is none,
+  // the pass-through is published. Allocates before it publishes, so a
+  // failure leaves the running filter as it was.
+  void InstallLiveFilter();
+  // Publishes irBuffer as the impulse response of the next blocks.
+  void InstallImpulseResponse();
+
+ private:
+  void ReleaseRecordArrays();
+  void ReleaseBlockArrays();
+  // The live record's N, r, L and six cascade arrays (zero) follow the
+  // edited record's size; its state stays the running filter's until the
+  // caller publishes the new one. Allocates first: a failure changes nothing.
+  void ResizeLiveRecord();
+  void DesignRecord(BandRecord& rec);
+};

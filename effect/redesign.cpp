@@ -1,0 +1,145 @@
+// The redesign that follows every parameter change: read the dialog back,
+// design the edited record when due, install it as the live cascade between
+// codes 131 and 132, recompute the impulse response and the plot, settle the
+// mode.
+//
+// The live record is the writer side's view of the cascade; between codes
+// 131 and 132 it is rewritten and published to Process as a new running
+// filter (effect/handoff.h), which Process picks up at its next block.
+#include <algorithm>
+
+#include "analysis/graph.h"
+#include "effect/field_text.h"
+#include "effect/plugin.h"
+#include "effect/realtime_limits.h"
+
+namespace {
+
+std::string FieldText(PropDialog& dialog, int id) { return dialog.Field(id).GetText(kFieldReadChars); }
+
+// Sets `mode` to `to` unless it reads Bypassed, without undoing a bypass the
+// dialog's thread sets at the same moment.
+void SetUnlessBypassed(std::atomic<int32_t>& mode, int32_t to) {
+  int32_t seen = mode.load();
+  while (seen != Bypassed && !mode.compare_exchange_weak(seen, to)) {
+  }
+}
+
+}  // namespace
+
+int PlugIn::Redesign() {
+  BandRecord& edited = records[kEditedRecord];
+  BandRecord& live = records[kLiveRecord];
+
+  // 1. Flat test; a bypassed effect stays bypassed.
+  const double gb = ReadNumber(FieldText(dialog, 3003));
+  const double g = ReadNumber(FieldText(dialog, 3018));
+  const bool readFlat = gb == 0.0 && g == 0.0;  // zeroes the impulse response below
+  if (readFlat) SetUnlessBypassed(mode, Flat);
+
+  // 2. Centre frequency; a corrected text is taken up by the next redesign.
+  const double fsBefore = Fs;
+  switch (dialog.SetCenterFreq(ReadNumber(FieldText(dialog, 3006)), kEditedRecord)) {
+    case 1:
+      dialog.Field(3006).SetText("0.0");
+      break;
+    case 2:
+      dialog.Field(3006).SetText(FormatNumber("%f", fsBefore * 0.5).c_str());
+      break;
+    default:
+      break;
+  }
+  // 3. Bandwidth.
+  if (dialog.SetBandwidth(ReadNumber(FieldText(dialog, 3007)), kEditedRecord) == 1)
+    dialog.Field(3007).SetText("0.0");
+  // 4. Order, unless the dialog's N handling has just stored it.
+  if (!edited.orderChanged) {
+    int32_t order = ReadInteger(FieldText(dialog, 3008));
+    if (order > kMaxOrder) {  // held to what runs in real time, and shown so
+      order = kMaxOrder;
+      dialog.Field(3008).SetText(FormatInteger("%d", order).c_str());
+    }
+    if (dialog.SetOrder(order, kEditedRecord) == 1) dialog.Field(3008).SetText("0");
+  }
+  // 5. Sample rate, as shown.
+  Fs = ReadNumber(FieldText(dialog, 3010));
+
+  // 6.-10. The live update, bracketed by codes 131 and 132, then the
+  // response and the plot. When an allocation fails on the way, 132 is
+  // still sent and the mode still settled, and the filter that was running
+  // keeps running. A design that may not run (non-finite or unstable) is
+  // not installed: the running filter, its impulse response and the plot
+  // stay as they were.
+  CallHost(hostcode::BeforeLiveUpdate, 0, 0);
+  bool afterSent = false;
+  try {
+    const double w0 = kTwoPi * edited.f0 / Fs;
+    const double Dw = kTwoPi * edited.Df / Fs;
+    edited.w0 = w0;
+    edited.Dw = Dw;
+    bool installed = false;
+
+    if (edited.changed) {
+      // The edited record is re-sized and designed first; the live record
+      // follows only when that design may run, so a refused design leaves
+      // the live record describing the filter that keeps running.
+      if (edited.orderChanged) ResizeSections();
+      edited.orderChanged = false;
+      std::fill(edited.state, edited.state + edited.rows() * kStateRowWidth, 0.0);
+
+      DesignRecord(edited);
+
+      if (IsRunnable(edited, edited.rows())) {
+        // Made before the live record changes, so a failed allocation
+        // leaves both as they were.
+        std::unique_ptr<RunningFilter> next = RunningFilter::FromRecord(edited, edited.rows(), workLength);
+        if (live.rows() != edited.rows()) ResizeLiveRecord();
+        live.w0 = w0;
+        live.Dw = Dw;
+        for (int32_t k = 0; k <= edited.L; ++k) {
+          std::copy_n(edited.den + k * kDigitalRowWidth, kDigitalRowWidth, live.den + k * kDigitalRowWidth);
+          std::copy_n(edited.num + k * kDigitalRowWidth, kDigitalRowWidth, live.num + k * kDigitalRowWidth);
+          std::copy_n(edited.protoDen + k * kProtoRowWidth, kProtoRowWidth, live.protoDen + k * kProtoRowWidth);
+          std::copy_n(edited.protoNum + k * kProtoRowWidth, kProtoRowWidth, live.protoNum + k * kProtoRowWidth);
+        }
+        live.w0 = edited.w0;
+        live.L = edited.L;
+        live.Dw = edited.Dw;
+        // The new filter starts at the next block boundary with zero state.
+        live.state = next->state.get();
+        runningFilter.Publish(std::move(next));
+        installed = true;
+      }
+    } else {
+      live.w0 = w0;
+      live.Dw = Dw;
+      const RunningFilter* current = runningFilter.current();
+      if (!current || current->w0 != live.w0) InstallLiveFilter();
+    }
+    afterSent = true;
+    CallHost(hostcode::AfterLiveUpdate, 0, 0);
+
+    if (edited.changed) {
+      if (installed) {
+        ComputeResponse();
+        ComputeImpulseResponse();
+        const int32_t M = 2 * (binCount - 1);
+        if (irLength == M) {  // otherwise the buffer was lost to a failed allocation
+          if (readFlat || mode.load() == Flat) std::fill(irBuffer, irBuffer + M, 0.0);
+          if (Graph* plot = dialog.GetPlot(0)) plot->SetData(irBuffer, M);
+        }
+        InstallImpulseResponse();
+      }
+      edited.changed = false;
+    }
+  } catch (...) {
+    if (!afterSent) CallHost(hostcode::AfterLiveUpdate, 0, 0);
+    SetUnlessBypassed(mode, Active);
+    throw;
+  }
+
+  // 11. Mode.
+  const int32_t before = mode.load();
+  SetUnlessBypassed(mode, Active);
+  return before;
+}

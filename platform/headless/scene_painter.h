@@ -1,0 +1,17 @@
+// Paints a platform::Scene with cairo: anti-aliased, opaque pens, labels as
+// stroked glyph outlines.
+#pragma once
+
+#include <cairo.h>
+
+#include "platform/scene.h"
+
+namespace platform::headless {
+
+// Fills the scene's background, then draws its strokes in order. Every
+// coordinate (and with it pen widths and font sizes) is multiplied by
+// `scale`, so a larger surface gets a sharper picture of the same scene.
+// Elements with non-finite coordinates are left out.
+void PaintScene(cairo_t* cr, const platform::Scene& s, double scale = 1.0);
+
+}  // namespace platform::headless

@@ -1,0 +1,39 @@
+// How the Win32 back end ties window objects to their windows: the object
+// is kept on the window as a property, the replaced window procedure in the
+// object's back-end record, and every message of a bound window goes
+// through ObjectProc to the object's virtual WindowProc.
+#pragma once
+
+#include <windows.h>
+
+#include "platform/window.h"
+
+namespace platform::win32 {
+
+// Back-end record of one window object (Window::backend_).
+struct WindowState {
+  WNDPROC original = nullptr;  // the procedure that DefaultProc calls
+};
+
+// Reaches the protected members of any Window.
+struct WindowAccess : Window {
+  static NativeHandle& Handle(Window& w) { return w.*(&WindowAccess::handle_); }
+  static void*& Backend(Window& w) { return w.*(&WindowAccess::backend_); }
+};
+
+WindowState& StateOf(Window& w);
+
+// Binds `object` to `hwnd`; when `subclass` is set, the window procedure
+// is replaced by ObjectProc and the old one kept for DefaultProc. Never
+// throws; false (and nothing bound) when the record or the window property
+// cannot be made.
+bool Bind(Window& object, HWND hwnd, WNDPROC original, bool subclass);
+// Undoes Bind (restores the procedure if it is still ours). Never throws.
+void Unbind(Window& object);
+
+// The object bound to a window, or nullptr.
+Window* ObjectOf(HWND hwnd);
+
+LRESULT CALLBACK ObjectProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+}  // namespace platform::win32

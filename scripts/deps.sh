@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that a purpose needs, when they are missing.
+#
+#   scripts/deps.sh demo   native build, the demo and the native tests
+#   scripts/deps.sh test   that plus the 32-bit Windows build and its Wine tests
+#
+# Silent when everything is there. As root it runs apt-get update once and
+# installs what is missing; otherwise it prints the command to run and fails.
+# QUOREL_SKIP_DEPS=1 skips the check (for machines that are not Debian).
+set -euo pipefail
+
+usage() { echo "usage: $0 demo|test" >&2; exit 2; }
+[ $# -eq 1 ] || usage
+
+# Native build: compiler, CMake, GoogleTest, Google Benchmark, the cairo
+# painter of the headless window layer, audio file I/O for quorel-host, and
+# the font that the plot's "Arial" resolves to.
+demo_packages=(cmake make g++ pkg-config libgtest-dev libbenchmark-dev
+               libcairo2-dev libsndfile1-dev fonts-liberation)
+# Windows build and its tests: the mingw-w64 cross compiler (posix threads)
+# and binutils, GoogleTest sources to build for Windows, Wine (32-bit) to run
+# the programs, a virtual X display for Wine's windows, FFTW as the benchmark
+# yardstick, clang with its sanitizer runtime.
+test_packages=(googletest g++-mingw-w64-i686-posix binutils-mingw-w64-i686
+               xvfb xauth libfftw3-dev clang libclang-rt-14-dev)
+# Wine is installed with its recommended packages (its X11, font and
+# graphics libraries), which the dialog and drawing tests rely on.
+wine_packages=(wine wine32:i386)
+
+case "$1" in
+  demo) packages=("${demo_packages[@]}"); wine=() ;;
+  test) packages=("${demo_packages[@]}" "${test_packages[@]}"); wine=("${wine_packages[@]}") ;;
+  *) usage ;;
+esac
+
+if [ "${QUOREL_SKIP_DEPS:-}" = 1 ]; then exit 0; fi
+if ! command -v dpkg-query >/dev/null 2>&1; then
+  echo "deps: not a Debian system; install the equivalents of: ${packages[*]} ${wine[*]}" >&2
+  echo "deps: then rerun with QUOREL_SKIP_DEPS=1" >&2
+  exit 1
+fi
+
+installed() {
+  [ "$(dpkg-query -W -f='${db:Status-Abbrev}' "$1" 2>/dev/null)" = "ii " ]
+}
+missing_of() {
+  local p
+  for p in "$@"; do installed "$p" || printf '%s\n' "$p"; done
+}
+
+mapfile -t missing < <(missing_of "${packages[@]}")
+mapfile -t missing_wine < <(missing_of "${wine[@]}")
+if [ ${#missing[@]} -eq 0 ] && [ ${#missing_wine[@]} -eq 0 ]; then exit 0; fi
+
+need_i386=0
+if [ ${#missing_wine[@]} -gt 0 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  need_i386=1
+fi
+
+apt=(apt-get -o DPkg::Lock::Timeout=600 -q -y)
+all_missing=("${missing[@]}" "${missing_wine[@]}")
+lines=()
+[ $need_i386 = 1 ] && lines+=("sudo dpkg --add-architecture i386")
+lines+=("sudo apt-get update")
+[ ${#missing[@]} -gt 0 ] &&
+  lines+=("sudo DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${missing[*]}")
+[ ${#missing_wine[@]} -gt 0 ] &&
+  lines+=("sudo DEBIAN_FRONTEND=noninteractive apt-get install -y ${missing_wine[*]}")
+
+if [ "$(id -u)" != 0 ]; then
+  echo "deps: missing Debian packages for '$1': ${all_missing[*]}" >&2
+  echo "deps: run these as root, then start again:" >&2
+  for l in "${lines[@]}"; do echo "  $l" >&2; done
+  exit 1
+fi
+
+echo "deps: installing for '$1': ${all_missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+[ $need_i386 = 1 ] && dpkg --add-architecture i386
+# A source that cannot be reached only warns; the install below tells
+# whether what is needed could be had.
+"${apt[@]}" update >/dev/null || echo "deps: apt-get update reported errors; trying the install anyway" >&2
+[ ${#missing[@]} -gt 0 ] && "${apt[@]}" install --no-install-recommends "${missing[@]}" >/dev/null
+[ ${#missing_wine[@]} -gt 0 ] && "${apt[@]}" install "${missing_wine[@]}" >/dev/null
+
+mapfile -t still < <(missing_of "${packages[@]}" "${wine[@]}")
+if [ ${#still[@]} -gt 0 ]; then
+  echo "deps: still missing after install: ${still[*]}" >&2
+  exit 1
+fi
+echo "deps: done"

@@ -1,0 +1,120 @@
+// The built quorel-design program: exit status, streams and JSON.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "design/design.h"
+#include "json_reader.h"
+
+namespace {
+
+struct ToolRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+std::string toolPath() {
+  const char* bin = std::getenv("QUOREL_BIN");
+  return std::string(bin ? bin : ".") + "/quorel-design";
+}
+
+std::string readFile(const std::string& path) {
+  std::string s;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    std::fclose(f);
+  }
+  return s;
+}
+
+ToolRun runTool(const std::string& args) {
+  char errPath[] = "/tmp/quorel-design-err-XXXXXX";
+  const int fd = mkstemp(errPath);
+  if (fd >= 0) close(fd);
+  const std::string command = toolPath() + " " + args + " 2>" + errPath;
+  ToolRun r{-1, {}, {}};
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int raw = pclose(p);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  }
+  r.err = readFile(errPath);
+  std::remove(errPath);
+  return r;
+}
+
+}  // namespace
+
+TEST(DesignTool, BadInputExitsWithTwoAndWritesOnlyStderr) {
+  const struct {
+    const char* args;
+    const char* parameter;
+  } cases[] = {
+      {"--type bessel --order 3 --fs 48 --f0 5 --df 1 --g 12 --gb 9", "--type"},
+      {"--type butterworth --order 0 --fs 48 --f0 5 --df 1 --g 12 --gb 9", "--order"},
+      {"--type butterworth --order 3 --fs -1 --f0 5 --df 1 --g 12 --gb 9", "--fs"},
+      {"--type butterworth --order 3 --fs 48 --f0 30 --df 1 --g 12 --gb 9", "--f0"},
+      {"--type butterworth --order 3 --fs 48 --f0 5 --df 0 --g 12 --gb 9", "--df"},
+      {"--type butterworth --order 3 --fs 48 --f0 5 --df 1 --g 12 --gb 13 --json", "--gb"},
+      {"--type elliptic --order 3 --fs 48 --f0 5 --df 1 --g 12 --gb 9 --gs 10", "--gs"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun r = runTool(c.args);
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_TRUE(r.out.empty()) << c.args << ": " << r.out;
+    EXPECT_NE(r.err.find(c.parameter), std::string::npos) << c.args << ": " << r.err;
+    ASSERT_FALSE(r.err.empty()) << c.args;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+  }
+}
+
+TEST(DesignTool, HelpPrintsTheUsage) {
+  const ToolRun r = runTool("--help");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("usage: quorel-design --type butterworth|chebyshev1|chebyshev2|elliptic"), std::string::npos);
+  EXPECT_TRUE(r.err.empty());
+}
+
+TEST(DesignTool, TableShowsEveryRow) {
+  const ToolRun r = runTool("--type chebyshev1 --order 5 --fs 48 --f0 5 --df 1 --g 12 --gb 11");
+  EXPECT_EQ(r.status, 0);
+  for (const char* text : {"type chebyshev1, N = 5, L = 2", "row 0", "row 1", "row 2", "protoNum", "protoDen", "num", "den"})
+    EXPECT_NE(r.out.find(text), std::string::npos) << text;
+  EXPECT_EQ(r.out.find("row 3"), std::string::npos);
+}
+
+TEST(DesignTool, JsonReadsBackToTheDesignBitForBit) {
+  const ToolRun r = runTool("--json --type elliptic --order 6 --fs 48 --f0 7.5 --df 2 --g -10 --gb -9 --gs -0.5");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json_reader::Value v = json_reader::parse(r.out);
+
+  const double w0 = 7.5 * kTwoPi / 48, Dw = 2 * kTwoPi / 48;
+  double an[12], ad[12], pn[12], pd[12], num[20], den[20];
+  designElliptic(6, 0.0, -10.0, -9.0, w0, Dw, -0.5, 2.220446049250313e-16, {an, ad, pn, pd, num, den});
+  EXPECT_EQ(v["w0"].number, w0);
+  EXPECT_EQ(v["Dw"].number, Dw);
+  ASSERT_EQ(v["sections"].items.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    for (size_t j = 0; j < 5; ++j) {
+      const double gotNum = v["sections"][i]["num"][j].number, gotDen = v["sections"][i]["den"][j].number;
+      EXPECT_EQ(std::memcmp(&gotNum, &num[5 * i + j], sizeof(double)), 0) << "num " << i << " " << j;
+      EXPECT_EQ(std::memcmp(&gotDen, &den[5 * i + j], sizeof(double)), 0) << "den " << i << " " << j;
+    }
+    for (size_t j = 0; j < 3; ++j) {
+      const double gotNum = v["sections"][i]["protoNum"][j].number, gotDen = v["sections"][i]["protoDen"][j].number;
+      EXPECT_EQ(std::memcmp(&gotNum, &pn[3 * i + j], sizeof(double)), 0) << "protoNum " << i << " " << j;
+      EXPECT_EQ(std::memcmp(&gotDen, &pd[3 * i + j], sizeof(double)), 0) << "protoDen " << i << " " << j;
+    }
+  }
+}

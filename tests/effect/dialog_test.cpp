@@ -1,0 +1,259 @@
+// The parameter dialog acted on as a user: typed values, Enter, the filter
+// list, bypass, the plot panel and the close rules.
+#include "analysis/graph.h"
+#include "platform/headless/user.h"
+#include "tests/effect/effect_fixture.h"
+
+namespace {
+
+using namespace platform::headless;
+
+class DialogTest : public EffectTest {
+ protected:
+  void TearDown() override { DiscardMessages(); }
+  PropDialog& dlg() { return fx->dialog; }
+  // Types a value into a field and presses Enter; the commit is handled.
+  void Commit(int id, const std::string& text) {
+    TypeText(dlg(), id, text);
+    PressKey(dlg(), id, VK_RETURN);
+    PumpMessages();
+  }
+};
+
+TEST_F(DialogTest, InitialTextsLimitsAndStates) {
+  const struct {
+    int id;
+    const char* text;
+  } texts[] = {{3018, "0.0"}, {3001, "0.0"}, {3003, "0.0"}, {3002, "0.01"}, {3006, "5.0"},
+               {3010, "48.000000"}, {3007, "1.0"}, {3008, "5"}, {3016, "40"}};
+  for (const auto& t : texts) EXPECT_EQ(Text(t.id), t.text) << t.id;
+  EXPECT_EQ(dlg().GetItemText(3009, 100), "2.22044e-016");
+  EXPECT_EQ(dlg().GetItemText(3013, 100), "OK!");
+  EXPECT_FALSE(dlg().IsItemEnabled(3002));
+  EXPECT_FALSE(dlg().IsItemEnabled(3009));
+  EXPECT_FALSE(dlg().IsChecked(3011));
+  EXPECT_FALSE(dlg().IsVisible());
+  EXPECT_FALSE(dlg().m_plotShown);
+  const char* names[] = {"Butterworth", "Chebyshev I", "Chebyshev II", "Elliptic"};
+  ASSERT_EQ(dlg().ComboGetCount(3000), 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(dlg().ComboGetString(3000, i), names[i]);
+    EXPECT_EQ(dlg().ComboGetItemData(3000, i), i + 1);
+  }
+  EXPECT_EQ(dlg().ComboGetCurSel(3000), 0);
+  EXPECT_DOUBLE_EQ(dlg().m_f0.m_maxValue, 24000.0);
+  EXPECT_DOUBLE_EQ(dlg().m_f0.m_minValue, 1e-12);
+  EXPECT_DOUBLE_EQ(dlg().m_g.m_maxValue, 100.0);
+  EXPECT_DOUBLE_EQ(dlg().m_n.m_minValue, 1.0);
+  EXPECT_DOUBLE_EQ(dlg().m_range.m_minValue, 0.001);
+  EXPECT_EQ(dlg().GetPlot(0), dlg().m_pPlot);
+}
+
+TEST_F(DialogTest, ThePlotPanelStartsNarrowedAndTogglesBy353) {
+  // The plot was placed with the width measured before the narrowing.
+  const int narrow = dlg().GetWindowRect().width();
+  const int W = narrow + 353;
+  const platform::Rect plot = dlg().GetPlot(0)->GetWindowRect();
+  EXPECT_EQ(plot.left, W - 333);
+  EXPECT_EQ(plot.top, 20);
+  EXPECT_EQ(plot.right, W - 25);
+  EXPECT_EQ(plot.bottom, 220);
+  const int height = dlg().GetWindowRect().height();
+  Click(dlg(), 3015);
+  EXPECT_TRUE(dlg().m_plotShown);
+  EXPECT_EQ(dlg().GetWindowRect().width(), W);
+  Click(dlg(), 3015);
+  EXPECT_FALSE(dlg().m_plotShown);
+  EXPECT_EQ(dlg().GetWindowRect().width(), narrow);
+  EXPECT_EQ(dlg().GetWindowRect().height(), height);
+}
+
+TEST_F(DialogTest, TypingSixIntoGAndPressingEnterBoostsTheBand) {
+  std::vector<int> liveRowsAt132;
+  host->SetObserver([&](const HostCall& c) {
+    if (c.code == 132) liveRowsAt132.push_back(live().rows());
+  });
+  host->ClearCalls();
+  Commit(3018, "6");
+  EXPECT_EQ(Text(3018), "6");
+  EXPECT_EQ(Text(3003), "1.00");
+  EXPECT_DOUBLE_EQ(edited().G, 6.0);
+  EXPECT_DOUBLE_EQ(edited().GB, 1.0);
+  EXPECT_EQ(host->Codes(), (std::vector<int>{131, 132}));
+  EXPECT_EQ(liveRowsAt132, (std::vector<int>{3}));
+  EXPECT_EQ(fx->mode.load(), Active);
+  // The filtered output is the direct-form cascade of the live band sections.
+  std::vector<double> x = TestSignal(1024), y;
+  for (int b = 0; b < 2; ++b) {
+    const std::vector<double> out = RunBlock(std::vector<double>(x.begin() + 512 * b, x.begin() + 512 * (b + 1)));
+    y.insert(y.end(), out.begin(), out.end());
+  }
+  const std::vector<double> ref = DirectFormCascade(live().num, live().den, 3, x);
+  const double scale = MaxAbs(ref);
+  for (size_t i = 0; i < x.size(); ++i) ASSERT_NEAR(y[i], ref[i], 1e-12 * scale) << i;
+  // A 6 dB peak at f0: the plot sees it.
+  EXPECT_NEAR(dlg().GetPlot(0)->GetMaxLevel(), 6.0, 0.5);
+}
+
+TEST(GainOrdering, Examples) {
+  const struct {
+    double v, r, expected;
+  } cases[] = {{12, 10, 9},   {-3, 10, 3},  {0, 10, 1},   {0.8, 0.5, 0.25}, {0, 0.5, 0.25},
+               {-12, -10, -9}, {3, -10, -3}, {-0.8, -0.5, -0.25}, {5, 3, 2}, {2, 3, 2}};
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(FitGain(c.v, c.r), c.expected) << c.v << " " << c.r;
+}
+
+// A sequence of commits and the texts they leave.
+struct CommitCase {
+  const char* name;
+  int type;  // filter list position to pick first, -1 none
+  std::vector<std::pair<int, std::string>> commits;
+  std::vector<std::pair<int, std::string>> texts;
+  int mode;  // expected mode after the last commit, 0 for "not checked"
+};
+
+TEST_F(DialogTest, GainCommits) {
+  const CommitCase cases[] = {
+      {"G 3", -1, {{3018, "3"}}, {{3003, "1.00"}}, Active},
+      {"G 0.5", -1, {{3018, "0.5"}}, {{3003, "0.25"}}, Active},
+      {"G 3, GB 5", -1, {{3018, "3"}, {3003, "5"}}, {{3003, "2.00"}}, Active},
+      {"G 3, GB -2", -1, {{3018, "3"}, {3003, "-2"}}, {{3003, "2.00"}}, Active},
+      {"G 3, GB 0", -1, {{3018, "3"}, {3003, "0"}}, {{3003, "1.00"}}, Active},
+      {"G -6, GB -1, G 2", -1, {{3018, "-6"}, {3003, "-1"}, {3018, "2"}}, {{3003, "1.00"}}, Active},
+      {"G -6, GB -3, G -0.5", -1, {{3018, "-6"}, {3003, "-3"}, {3018, "-0.5"}}, {{3003, "-0.25"}}, Active},
+      {"G 0, GB 4", -1, {{3003, "4"}}, {{3003, "0"}}, Active},
+      {"G 3, G 0", -1, {{3018, "3"}, {3018, "0"}}, {{3003, "0.0"}}, Active},
+      {"elliptic G 3, G 0", 3, {{3018, "3"}, {3018, "0"}}, {{3003, "0.0"}, {3002, "0.0"}}, Active},
+      {"elliptic GB 2, Gs 3", 3, {{3018, "6"}, {3003, "2"}, {3002, "3"}}, {{3002, "1.00"}}, Active},
+      {"elliptic GB 2, Gs 0", 3, {{3018, "6"}, {3003, "2"}, {3002, "0"}}, {{3002, "1.00"}}, Active},
+      {"elliptic GB 2, Gs -0.5", 3, {{3018, "6"}, {3003, "2"}, {3002, "-0.5"}}, {{3002, "0.50"}}, Active},
+      {"elliptic GB 0.5, Gs 1", 3, {{3018, "6"}, {3003, "0.5"}, {3002, "1"}}, {{3002, "0.25"}}, Active},
+      {"Gs with GB 0", 3, {{3002, "1"}}, {{3002, "0"}}, Active},
+  };
+  for (const CommitCase& c : cases) {
+    Make(512, 48000);
+    if (c.type >= 0) SelectListItem(dlg(), 3000, c.type);
+    for (const auto& [id, text] : c.commits) Commit(id, text);
+    for (const auto& [id, text] : c.texts) EXPECT_EQ(Text(id), text) << c.name << ", field " << id;
+    if (c.mode) {
+      EXPECT_EQ(fx->mode.load(), c.mode) << c.name;
+    }
+  }
+}
+
+TEST_F(DialogTest, AZeroReferenceMarksTheEffectFlatForTheRedesign) {
+  std::vector<int> modeAt131;
+  host->SetObserver([&](const HostCall& c) {
+    if (c.code == 131) modeAt131.push_back(fx->mode.load());
+  });
+  Commit(3003, "4");
+  EXPECT_EQ(modeAt131, (std::vector<int>{Flat}));
+  EXPECT_DOUBLE_EQ(edited().GB, 0.0);
+  // A bypassed effect stays bypassed.
+  Click(dlg(), 3011);
+  modeAt131.clear();
+  Commit(3003, "4");
+  EXPECT_EQ(modeAt131, (std::vector<int>{Bypassed}));
+  EXPECT_EQ(fx->mode.load(), Bypassed);
+}
+
+TEST_F(DialogTest, FrequencyOrderAndRateCommits) {
+  const CommitCase cases[] = {
+      {"f0 30 at 44.1", -1, {{3010, "44.1"}, {3006, "30"}}, {{3006, "22.050000"}}, 0},
+      {"f0 -3 is clamped to the lower limit", -1, {{3006, "-3"}}, {{3006, "0"}}, 0},
+      {"Df -1", -1, {{3007, "-1"}}, {{3007, "0.0"}}, 0},
+      {"N 0 meets the lower limit", -1, {{3008, "0"}}, {{3008, "1"}}, 0},
+      {"N 2.7 stays as typed", -1, {{3008, "2.7"}}, {{3008, "2.7"}}, 0},
+      {"Fs 0", -1, {{3010, "0"}}, {{3010, "0.001000"}}, 0},
+  };
+  for (const CommitCase& c : cases) {
+    Make(512, 48000);
+    for (const auto& [id, text] : c.commits) Commit(id, text);
+    for (const auto& [id, text] : c.texts) EXPECT_EQ(Text(id), text) << c.name << ", field " << id;
+  }
+}
+
+TEST_F(DialogTest, CommittedValuesReachTheEditedRecord) {
+  Commit(3010, "44.1");
+  Commit(3006, "30");
+  EXPECT_DOUBLE_EQ(edited().f0, 22.05) << "the redesign reads the corrected text";
+  Commit(3008, "2.7");
+  EXPECT_EQ(edited().N, 2);
+  EXPECT_EQ(live().L, 1);
+  Commit(3010, "0");
+  EXPECT_DOUBLE_EQ(fx->Fs, 0.001);
+  Commit(3006, "-3");
+  EXPECT_DOUBLE_EQ(edited().f0, 0.0);
+}
+
+TEST_F(DialogTest, SwitchingToEllipticAndBack) {
+  Commit(3018, "6");
+  Commit(3003, "2");
+  dlg().Field(3002).SetText("3");  // disabled field; the switch re-fits its text
+  SelectListItem(dlg(), 3000, 3);
+  EXPECT_EQ(fx->filterType, 4);
+  EXPECT_TRUE(dlg().IsItemEnabled(3002));
+  EXPECT_TRUE(dlg().IsItemEnabled(3009));
+  EXPECT_EQ(Text(3002), "1.00");
+  EXPECT_DOUBLE_EQ(edited().Gs, 1.0);
+  SelectListItem(dlg(), 3000, 0);
+  EXPECT_EQ(fx->filterType, 1);
+  EXPECT_FALSE(dlg().IsItemEnabled(3002));
+  EXPECT_FALSE(dlg().IsItemEnabled(3009));
+  EXPECT_DOUBLE_EQ(edited().Gs, 1.0);
+}
+
+TEST_F(DialogTest, BypassSwitchesTheModeWithoutARedesign) {
+  host->ClearCalls();
+  Click(dlg(), 3011);
+  EXPECT_EQ(fx->mode.load(), Bypassed);
+  Click(dlg(), 3011);
+  EXPECT_EQ(fx->mode.load(), Active);
+  EXPECT_TRUE(host->calls().empty());
+}
+
+TEST_F(DialogTest, RangeIsWidenedToTheCurve) {
+  Commit(3018, "12");
+  Graph* plot = dlg().GetPlot(0);
+  const double top = plot->GetMaxLevel(), bottom = plot->GetMinLevel();
+  ASSERT_GT(top, 5.0);
+  host->ClearCalls();
+  Commit(3016, "5");
+  const double wanted = std::max(std::fabs(top), std::fabs(bottom));
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "%1.1f", wanted);
+  EXPECT_EQ(Text(3016), expected);
+  EXPECT_DOUBLE_EQ(plot->GetRange(), wanted);
+  EXPECT_TRUE(host->calls().empty()) << "no redesign";
+  Commit(3016, "50");
+  EXPECT_EQ(Text(3016), "50");
+  EXPECT_DOUBLE_EQ(plot->GetRange(), 50.0);
+}
+
+TEST_F(DialogTest, OnlyTheCloseCommandHidesTheDialogAndTheShapes) {
+  dlg().Show(true);
+  Click(dlg(), 3019);
+  EXPECT_TRUE(fx->shapeChooser.IsVisible());
+  PressKey(dlg(), 3007, VK_ESCAPE);
+  PumpMessages();
+  EXPECT_TRUE(dlg().IsVisible());
+  PressKey(dlg(), 0, VK_RETURN);
+  PumpMessages();
+  EXPECT_TRUE(dlg().IsVisible());
+  CloseWindow(dlg());
+  PumpMessages();
+  EXPECT_FALSE(dlg().IsVisible());
+  EXPECT_FALSE(fx->shapeChooser.IsVisible());
+  EXPECT_NE(dlg().handle(), nullptr) << "hidden, not destroyed";
+  EXPECT_FALSE(dlg().m_closeRequested);
+  dlg().Show(true);
+  PressKey(dlg(), 0, VK_ESCAPE);
+  EXPECT_TRUE(dlg().IsVisible());
+}
+
+TEST_F(DialogTest, TheEditorWindowIsTheDialog) {
+  EXPECT_EQ(fx->GetEditorWindow(), dlg().handle());
+  EXPECT_NE(fx->GetEditorWindow(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+// quorel-design: argument checking, the design itself and its two output
+// forms, kept apart from main() so that tests can run them in-process.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "design/design.h"
+
+namespace design_cli {
+
+struct DesignRequest {
+  FilterType type = Butterworth;
+  int32_t order = 0;
+  double fs = 0, f0 = 0, df = 0;  // kHz
+  double g = 0, gb = 0, gs = 0, g0 = 0;  // dB
+  bool hasGs = false;
+  bool json = false;
+  bool help = false;
+};
+
+// Reads the options after the program name. On bad input returns false with
+// a one-line message naming the parameter in error.
+bool parseArguments(int argc, const char* const* argv, DesignRequest& request, std::string& error);
+
+struct DesignResult {
+  int32_t N = 0, L = 0;
+  double w0 = 0, Dw = 0;  // radians per sample
+  std::vector<double> analogNum, analogDen, protoNum, protoDen, num, den;
+};
+
+// Computes w0 and Dw as the effect does and calls the designer. Throws
+// std::bad_alloc when the rows of a huge order do not fit in memory.
+DesignResult runDesign(const DesignRequest& request);
+
+const char* typeKeyword(FilterType type);
+std::string usage();
+std::string formatTable(const DesignRequest& request, const DesignResult& result);
+// One JSON object; every number in its shortest form that reads back to the
+// same double (null for a value that is not finite).
+std::string formatJson(const DesignRequest& request, const DesignResult& result);
+
+}  // namespace design_cli

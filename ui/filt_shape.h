@@ -1,0 +1,55 @@
+// The shape window (template 3017): four radio buttons choose which of the
+// four response-shape pictures it shows. A visual reference only; it
+// changes nothing in the effect.
+#pragma once
+
+#include <memory>
+
+#include "platform/window.h"
+
+namespace shapeid {
+constexpr int Template = 3017;
+constexpr int Butterworth = 3020;  // radio buttons
+constexpr int Chebyshev1 = 3021;
+constexpr int Chebyshev2 = 3022;
+constexpr int Elliptic = 3023;
+}  // namespace shapeid
+
+// Bitmap resources of the pictures.
+namespace shapebitmap {
+constexpr int Butterworth = 3017;
+constexpr int Chebyshev1 = 3014;
+constexpr int Chebyshev2 = 3015;
+constexpr int Elliptic = 3013;
+constexpr int Width = 230;
+constexpr int Height = 169;
+}  // namespace shapebitmap
+
+class FiltShape : public platform::Dialog {
+ public:
+  FiltShape();
+  ~FiltShape() override;
+
+  bool OnInitDialog() override;
+  void OnCommand(int id, int notifyCode) override;
+  void OnPaint(platform::PaintTarget& target) override;
+
+  void OnButterworth();
+  void OnChebyshev1();
+  void OnChebyshev2();
+  void OnElliptic();
+
+  // Resource id of the picture shown, 0 before any picture was loaded.
+  int ShownBitmapId() const;
+  // Where the picture is copied to in the client area.
+  static constexpr int kPictureX = 10;
+  static constexpr int kPictureY = 10;
+
+ private:
+  // Loads the bitmap and selects it into the canvas (the replaced picture
+  // is released); a failed load keeps the previous picture.
+  void ShowPicture(int bitmapId);
+  void ChoosePicture(int bitmapId);  // picture step, then repaint at once
+
+  std::unique_ptr<platform::MemoryCanvas> m_memDC;  // holds the picture shown
+};
