@@ -3,13 +3,14 @@
 #
 #   scripts/deps.sh demo   native build, the demo and the native tests
 #   scripts/deps.sh test   that plus the 32-bit Windows build and its Wine tests
+#   scripts/deps.sh bench  that plus what the 32-bit benchmarks are built with
 #
 # Silent when everything is there. As root it runs apt-get update once and
 # installs what is missing; otherwise it prints the command to run and fails.
 # QUOREL_SKIP_DEPS=1 skips the check (for machines that are not Debian).
 set -euo pipefail
 
-usage() { echo "usage: $0 demo|test" >&2; exit 2; }
+usage() { echo "usage: $0 demo|test|bench" >&2; exit 2; }
 [ $# -eq 1 ] || usage
 
 # Native build: compiler, CMake, GoogleTest, Google Benchmark, the cairo
@@ -26,10 +27,14 @@ test_packages=(googletest g++-mingw-w64-i686-posix binutils-mingw-w64-i686
 # Wine is installed with its recommended packages (its X11, font and
 # graphics libraries), which the dialog and drawing tests rely on.
 wine_packages=(wine wine32:i386)
+# The 32-bit benchmarks: Google Benchmark is cross-built from Debian's source
+# package, which dpkg-source unpacks with Debian's patches.
+bench_packages=(dpkg-dev)
 
 case "$1" in
   demo) packages=("${demo_packages[@]}"); wine=() ;;
   test) packages=("${demo_packages[@]}" "${test_packages[@]}"); wine=("${wine_packages[@]}") ;;
+  bench) packages=("${demo_packages[@]}" "${test_packages[@]}" "${bench_packages[@]}"); wine=("${wine_packages[@]}") ;;
   *) usage ;;
 esac
 

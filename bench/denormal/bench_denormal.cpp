@@ -8,6 +8,8 @@
 // flush-to-zero off is the yardstick of what the protection saves on the
 // machine at hand.
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_register.h"
 #include <xmmintrin.h>
 
 #include <algorithm>
@@ -108,9 +110,9 @@ void SilenceAfterLoudBlockUnprotected(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBlocks * kBlock);
 }
 
-BENCHMARK(NoiseBlocks)->Unit(benchmark::kMillisecond);
-BENCHMARK(SilenceAfterLoudBlock)->Unit(benchmark::kMillisecond);
-BENCHMARK(SilenceAfterLoudBlockUnprotected)->Unit(benchmark::kMillisecond);
+QUOREL_BENCHMARK(NoiseBlocks)->Unit(benchmark::kMillisecond);
+QUOREL_BENCHMARK(SilenceAfterLoudBlock)->Unit(benchmark::kMillisecond);
+QUOREL_BENCHMARK(SilenceAfterLoudBlockUnprotected)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,14 +3,18 @@
 //   Transform - the transform alone with a prepared plan and scratch
 //   FftwEstimate - FFTW: plan with FFTW_ESTIMATE, execute, destroy
 //   FftwMeasured - FFTW: execute of a plan made with FFTW_MEASURE
+// The 32-bit Windows build has no FFTW and times only the first two.
 #include <benchmark/benchmark.h>
+#if QUOREL_BENCH_FFTW
 #include <fftw3.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <vector>
 
+#include "bench/bench_register.h"
 #include "dsp/dsp.h"
 
 namespace {
@@ -26,18 +30,24 @@ std::vector<double> RandomDoubles(size_t count) {
 // Arrays of doubles on a 64-byte boundary, for both libraries alike, so
 // that neither timing depends on where the heap happened to put an array.
 struct AlignedDoubles {
-  explicit AlignedDoubles(size_t count)
-      : p(static_cast<double*>(std::aligned_alloc(64, (count * sizeof(double) + 63) / 64 * 64))) {}
+  explicit AlignedDoubles(size_t count) : p(static_cast<double*>(Allocate(count * sizeof(double)))) {}
   AlignedDoubles(const std::vector<double>& v) : AlignedDoubles(v.size()) {
     std::copy(v.begin(), v.end(), p);
   }
+#ifdef _WIN32
+  static void* Allocate(size_t bytes) { return _aligned_malloc(bytes, 64); }
+  ~AlignedDoubles() { _aligned_free(p); }
+#else
+  static void* Allocate(size_t bytes) { return std::aligned_alloc(64, (bytes + 63) / 64 * 64); }
   ~AlignedDoubles() { std::free(p); }
+#endif
   AlignedDoubles(const AlignedDoubles&) = delete;
   AlignedDoubles& operator=(const AlignedDoubles&) = delete;
   double* data() const { return p; }
   double* p;
 };
 
+#if QUOREL_BENCH_FFTW
 // FFTW arrays, allocated with its own aligned allocator.
 struct FftwBuffers {
   explicit FftwBuffers(size_t doubles)
@@ -49,6 +59,7 @@ struct FftwBuffers {
   double* in;
   double* out;
 };
+#endif
 
 // ---- complex forward ----
 
@@ -88,6 +99,7 @@ void ComplexTransform(benchmark::State& state) {
   std::free(scratch);
 }
 
+#if QUOREL_BENCH_FFTW
 void ComplexFftwEstimate(benchmark::State& state) {
   const size_t n = size_t(1) << state.range(0);
   FftwBuffers b(2 * n);
@@ -115,6 +127,7 @@ void ComplexFftwMeasured(benchmark::State& state) {
   }
   fftw_destroy_plan(p);
 }
+#endif
 
 // ---- real inverse ----
 // FFTW's counterpart is the complex-to-real transform of N/2+1 bins; the
@@ -154,6 +167,7 @@ void RealTransform(benchmark::State& state) {
   std::free(scratch);
 }
 
+#if QUOREL_BENCH_FFTW
 // c2r destroys its input, so each run starts from a fresh copy (the copy
 // is timed as well; it is small beside the transform).
 void RealFftwEstimate(benchmark::State& state) {
@@ -181,18 +195,23 @@ void RealFftwMeasured(benchmark::State& state) {
   }
   fftw_destroy_plan(p);
 }
+#endif
 
 constexpr int kFirstOrder = 6;
 constexpr int kLastOrder = 16;
 
-BENCHMARK(ComplexOneCall)->DenseRange(kFirstOrder, kLastOrder);
-BENCHMARK(ComplexTransform)->DenseRange(kFirstOrder, kLastOrder);
-BENCHMARK(ComplexFftwEstimate)->DenseRange(kFirstOrder, kLastOrder);
-BENCHMARK(ComplexFftwMeasured)->DenseRange(kFirstOrder, kLastOrder);
-BENCHMARK(RealOneCall)->DenseRange(kFirstOrder, kLastOrder);
-BENCHMARK(RealTransform)->DenseRange(kFirstOrder, kLastOrder);
-BENCHMARK(RealFftwEstimate)->DenseRange(kFirstOrder, kLastOrder);
-BENCHMARK(RealFftwMeasured)->DenseRange(kFirstOrder, kLastOrder);
+QUOREL_BENCHMARK(ComplexOneCall)->DenseRange(kFirstOrder, kLastOrder);
+QUOREL_BENCHMARK(ComplexTransform)->DenseRange(kFirstOrder, kLastOrder);
+#if QUOREL_BENCH_FFTW
+QUOREL_BENCHMARK(ComplexFftwEstimate)->DenseRange(kFirstOrder, kLastOrder);
+QUOREL_BENCHMARK(ComplexFftwMeasured)->DenseRange(kFirstOrder, kLastOrder);
+#endif
+QUOREL_BENCHMARK(RealOneCall)->DenseRange(kFirstOrder, kLastOrder);
+QUOREL_BENCHMARK(RealTransform)->DenseRange(kFirstOrder, kLastOrder);
+#if QUOREL_BENCH_FFTW
+QUOREL_BENCHMARK(RealFftwEstimate)->DenseRange(kFirstOrder, kLastOrder);
+QUOREL_BENCHMARK(RealFftwMeasured)->DenseRange(kFirstOrder, kLastOrder);
+#endif
 
 }  // namespace
 

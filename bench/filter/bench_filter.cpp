@@ -16,6 +16,8 @@
 // Counters: "s/row" (per sample and row; per sample and biquad for Biquads).
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_register.h"
+
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -71,7 +73,7 @@ struct Band {
 
 // Counters of `perIteration` things done in each iteration: as a rate, or
 // as the time one of them takes.
-benchmark::Counter Rate(double perIteration) {
+[[maybe_unused]] benchmark::Counter Rate(double perIteration) {
   return benchmark::Counter(perIteration, benchmark::Counter::kIsIterationInvariantRate);
 }
 benchmark::Counter TimeOfOne(double perIteration) {
@@ -101,6 +103,10 @@ void RunBand(benchmark::State& st, Filter filter) {
 }
 
 void RunPath(benchmark::State& st, FilterKernelPath path) {
+  if (!FilterKernelAvailable(path)) {  // the plain loop would stand in for it
+    st.SkipWithError("instruction set not available");
+    return;
+  }
   RunBand(st, [path](auto... args) { FilterRowsOn(path, args...); });
 }
 
@@ -341,19 +347,19 @@ void Orders(benchmark::internal::Benchmark* b) {
 
 }  // namespace
 
-BENCHMARK(Plain)->Apply(Orders);
-BENCHMARK(Sse2)->Apply(Orders);
-BENCHMARK(Avx2)->Apply(Orders);
-BENCHMARK(Fast)->Apply(Orders);
-BENCHMARK(Process)->Apply(Orders);
-BENCHMARK(Biquads)->Apply(Orders);
+QUOREL_BENCHMARK(Plain)->Apply(Orders);
+QUOREL_BENCHMARK(Sse2)->Apply(Orders);
+QUOREL_BENCHMARK(Avx2)->Apply(Orders);
+QUOREL_BENCHMARK(Fast)->Apply(Orders);
+QUOREL_BENCHMARK(Process)->Apply(Orders);
+QUOREL_BENCHMARK(Biquads)->Apply(Orders);
 #if defined(__x86_64__)
-BENCHMARK(ClockAdds);
-BENCHMARK(PeakMul256);
-BENCHMARK(PeakAdd256);
-BENCHMARK(PeakMix256);
-BENCHMARK(PeakMix512);
-BENCHMARK(PeakMulScalar);
+QUOREL_BENCHMARK(ClockAdds);
+QUOREL_BENCHMARK(PeakMul256);
+QUOREL_BENCHMARK(PeakAdd256);
+QUOREL_BENCHMARK(PeakMix256);
+QUOREL_BENCHMARK(PeakMix512);
+QUOREL_BENCHMARK(PeakMulScalar);
 #endif
 
 BENCHMARK_MAIN();

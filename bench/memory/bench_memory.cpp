@@ -3,13 +3,18 @@
 //             the C++ allocations alive after construction and a redesign
 //   malloc  - glibc's own account (mallinfo2: in use plus mapped blocks),
 //             which also sees what the drawing library and the transforms'
-//             scratch take with malloc
+//             scratch take with malloc (glibc only: the 32-bit Windows build
+//             reports the counted figures alone)
 // beside the sum of the arrays the effect holds by name: both records' seven
 // arrays, inWork, outWork, irBuffer and the seven response arrays. Then the
 // allocations made inside one Redesign (and in its stages alone) and inside
 // 100 Process calls.
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_register.h"
+#if defined(__GLIBC__)
 #include <malloc.h>
+#endif
 
 #include <atomic>
 #include <cstdlib>
@@ -48,10 +53,12 @@ void CountedFree(void* q) {
   std::free(p);
 }
 
+#if defined(__GLIBC__)
 long long MallocInUse() {
   const struct mallinfo2 m = mallinfo2();
   return static_cast<long long>(m.uordblks + m.hblkhd);
 }
+#endif
 
 constexpr int kBlock = 4096;
 constexpr int kOrder = 40;
@@ -75,7 +82,9 @@ void EffectHeap(benchmark::State& st) {
     HostSession host(kBlock, 48000);
     host.SetRecording(false);
     const long long countedBefore = liveBytes.load();
+#if defined(__GLIBC__)
     const long long mallocBefore = MallocInUse();
+#endif
 
     PlugIn* fx = static_cast<PlugIn*>(host.CreateWith([](HostCallback cb) { return new PlugIn(cb, 0, 0); }));
     fx->filterType = Elliptic;
@@ -90,13 +99,17 @@ void EffectHeap(benchmark::State& st) {
     fx->Redesign();
 
     const long long counted = liveBytes.load() - countedBefore;
+#if defined(__GLIBC__)
     const long long inUse = MallocInUse() - mallocBefore;
+#endif
     const long long named = NamedArrayBytes(kBlock, fx->records[kLiveRecord].L, fx->binCount);
     st.counters["named_bytes"] = double(named);
     st.counters["counted_bytes"] = double(counted);
     st.counters["counted/named"] = double(counted) / double(named);
+#if defined(__GLIBC__)
     st.counters["malloc_bytes"] = double(inUse);
     st.counters["malloc/named"] = double(inUse) / double(named);
+#endif
     st.counters["rows"] = fx->records[kLiveRecord].rows();
 
     // One more redesign: how many allocations, how many bytes.
@@ -142,6 +155,6 @@ void operator delete[](void* p) noexcept { CountedFree(p); }
 void operator delete(void* p, size_t) noexcept { CountedFree(p); }
 void operator delete[](void* p, size_t) noexcept { CountedFree(p); }
 
-BENCHMARK(EffectHeap)->Iterations(1)->Unit(benchmark::kMillisecond);
+QUOREL_BENCHMARK(EffectHeap)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -3,6 +3,8 @@
 // row counts beyond it.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_register.h"
+
 #include <random>
 
 #include "bench/bench_effect_support.h"
@@ -36,7 +38,7 @@ void ProcessBlockOfOrder(benchmark::State& state) {
   }
   state.counters["rows"] = e.fx->records[kLiveRecord].rows();
 }
-BENCHMARK(ProcessBlockOfOrder)->Arg(8)->Arg(32)->Arg(64)->Arg(128)->Arg(kMaxOrder)->Unit(benchmark::kMicrosecond);
+QUOREL_BENCHMARK(ProcessBlockOfOrder)->Arg(8)->Arg(32)->Arg(64)->Arg(128)->Arg(kMaxOrder)->Unit(benchmark::kMicrosecond);
 
 // Rows of a gentle second-order section, repeated: the loop's cost per row
 // for counts the effect does not accept.
@@ -57,7 +59,7 @@ void FilterRowsOfCount(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
   }
 }
-BENCHMARK(FilterRowsOfCount)->Arg(129)->Arg(257)->Arg(513)->Arg(1025)->Unit(benchmark::kMicrosecond);
+QUOREL_BENCHMARK(FilterRowsOfCount)->Arg(129)->Arg(257)->Arg(513)->Arg(1025)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -12,6 +12,8 @@
 // Gains: G 12 dB, GB 11 dB, Gs 0.01 dB; f0 5 kHz, Df 1 kHz, 48 kHz.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_register.h"
+
 #include <memory>
 #include <string>
 
@@ -143,13 +145,13 @@ void AllRedesigns(benchmark::internal::Benchmark* b) {
 
 }  // namespace
 
-BENCHMARK(Redesign)->Apply(AllRedesigns);
-BENCHMARK(RedesignNoPaint)->Apply(AllRedesigns);
-BENCHMARK(StageDesign)->Apply(Blocks);
-BENCHMARK(StageResponse)->Apply(Blocks);
-BENCHMARK(StageImpulseResponse)->Apply(Blocks);
-BENCHMARK(StagePlotSetData)->Apply(Blocks);
-BENCHMARK(StagePlotSetDataNoPaint)->Apply(Blocks);
-BENCHMARK(StagePaint)->Apply(Blocks);
+QUOREL_BENCHMARK(Redesign)->Apply(AllRedesigns);
+QUOREL_BENCHMARK(RedesignNoPaint)->Apply(AllRedesigns);
+QUOREL_BENCHMARK(StageDesign)->Apply(Blocks);
+QUOREL_BENCHMARK(StageResponse)->Apply(Blocks);
+QUOREL_BENCHMARK(StageImpulseResponse)->Apply(Blocks);
+QUOREL_BENCHMARK(StagePlotSetData)->Apply(Blocks);
+QUOREL_BENCHMARK(StagePlotSetDataNoPaint)->Apply(Blocks);
+QUOREL_BENCHMARK(StagePaint)->Apply(Blocks);
 
 BENCHMARK_MAIN();

@@ -17,6 +17,8 @@
 // Counter "s/pt-sec": time per grid point and section.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_register.h"
+
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -264,14 +266,14 @@ void Copies(benchmark::internal::Benchmark* b) {
 
 }  // namespace
 
-BENCHMARK(Chosen)->Name("ComputeResponse")->Apply(Grid);
-BENCHMARK(NewRate)->Apply(Grid);
-BENCHMARK(Copy)->Apply(Copies);
-BENCHMARK(Primitives)->Apply(Grid);
-BENCHMARK(TenMultiplyAdds)->Apply(Grid);
+QUOREL_BENCHMARK(Chosen)->Name("ComputeResponse")->Apply(Grid);
+QUOREL_BENCHMARK(NewRate)->Apply(Grid);
+QUOREL_BENCHMARK(Copy)->Apply(Copies);
+QUOREL_BENCHMARK(Primitives)->Apply(Grid);
+QUOREL_BENCHMARK(TenMultiplyAdds)->Apply(Grid);
 #if defined(__x86_64__)
-BENCHMARK(PeakMulAdd256);
-BENCHMARK(PeakMulAdd512);
+QUOREL_BENCHMARK(PeakMulAdd256);
+QUOREL_BENCHMARK(PeakMulAdd512);
 #endif
 
 BENCHMARK_MAIN();
