@@ -13,17 +13,18 @@ set -euo pipefail
 usage() { echo "usage: $0 demo|test|bench" >&2; exit 2; }
 [ $# -eq 1 ] || usage
 
-# Native build: compiler, CMake, GoogleTest, Google Benchmark, the cairo
-# painter of the headless window layer, audio file I/O for quorel-host, and
-# the font that the plot's "Arial" resolves to.
-demo_packages=(cmake make g++ pkg-config libgtest-dev libbenchmark-dev
+# Native build: compiler, CMake, GoogleTest, Google Benchmark and FFTW (the
+# FFT benchmark's yardstick; the native build configures the benchmarks), the
+# cairo painter of the headless window layer, audio file I/O for quorel-host,
+# and the font that the plot's "Arial" resolves to.
+demo_packages=(cmake make g++ pkg-config libgtest-dev libbenchmark-dev libfftw3-dev
                libcairo2-dev libsndfile1-dev fonts-liberation)
 # Windows build and its tests: the mingw-w64 cross compiler (posix threads)
 # and binutils, GoogleTest sources to build for Windows, Wine (32-bit) to run
-# the programs, a virtual X display for Wine's windows, FFTW as the benchmark
-# yardstick, clang with its sanitizer runtime.
+# the programs, a virtual X display for Wine's windows, clang with its
+# sanitizer runtime.
 test_packages=(googletest g++-mingw-w64-i686-posix binutils-mingw-w64-i686
-               xvfb xauth libfftw3-dev clang libclang-rt-14-dev)
+               xvfb xauth clang libclang-rt-14-dev)
 # Wine is installed with its recommended packages (its X11, font and
 # graphics libraries), which the dialog and drawing tests rely on.
 wine_packages=(wine wine32:i386)

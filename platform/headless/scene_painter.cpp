@@ -94,9 +94,10 @@ void PaintScene(cairo_t* cr, const platform::Scene& s, double scale) {
   cairo_fill(cr);
 
   // Scene coordinates name pixel centres (as the Windows painter's do), so
-  // a one-pixel line on a whole coordinate covers exactly one pixel row.
-  cairo_translate(cr, 0.5, 0.5);
+  // a one-pixel line on a whole coordinate covers exactly one scene pixel:
+  // K device rows at scale K. The half-pixel shift is in scene units.
   cairo_scale(cr, scale, scale);
+  cairo_translate(cr, 0.5, 0.5);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);

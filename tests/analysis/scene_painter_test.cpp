@@ -84,16 +84,20 @@ TEST(ScenePainter, OnePixelLineOnAWholeCoordinateCoversOneRow) {
   EXPECT_EQ(img.At(35, 10), kBack);  // beyond the line's end
 }
 
+// At scale K the line of scene row y covers exactly device rows K·y .. K·y + K − 1,
+// in full colour: the scaled picture is the same scene, only sharper.
 TEST(ScenePainter, ScaleMultipliesCoordinatesAndPen) {
-  Stroke st;
-  st.lines.push_back(Line{PointF{2, 10}, PointF{30, 10}});
-  const Painted img(OneStroke(st), 3.0);
-  EXPECT_EQ(img.width(), 120);
-  EXPECT_EQ(img.height(), 90);
-  for (int y = 29; y <= 31; ++y) EXPECT_EQ(img.At(45, y), kPen) << y;
-  EXPECT_EQ(img.At(45, 27), kBack);
-  EXPECT_EQ(img.At(45, 33), kBack);
-  EXPECT_EQ(img.At(119, 89), kBack);  // background fills the scaled picture
+  for (const int k : {2, 3}) {
+    Stroke st;
+    st.lines.push_back(Line{PointF{2, 10}, PointF{30, 10}});
+    const Painted img(OneStroke(st), double(k));
+    EXPECT_EQ(img.width(), 40 * k);
+    EXPECT_EQ(img.height(), 30 * k);
+    for (int y = 10 * k; y < 11 * k; ++y) EXPECT_EQ(img.At(15 * k, y), kPen) << "K " << k << " row " << y;
+    EXPECT_EQ(img.At(15 * k, 10 * k - 1), kBack) << "K " << k;
+    EXPECT_EQ(img.At(15 * k, 11 * k), kBack) << "K " << k;
+    EXPECT_EQ(img.At(40 * k - 1, 30 * k - 1), kBack);  // background fills the scaled picture
+  }
 }
 
 TEST(ScenePainter, LabelIsCentredOnItsPoint) {

@@ -67,12 +67,20 @@ TEST(DesignToolArguments, ValidInputIsAccepted) {
   EXPECT_EQ(r.g0, -3.0);
   EXPECT_TRUE(r.json);
 
-  // G equal to G0 is the pass-through design: GB and Gs are not checked.
+  // G equal to G0 is the pass-through design: GB and Gs are not checked,
+  // and an elliptic one needs no --gs.
   ASSERT_TRUE(parse(with("--g", "0"), r, error)) << error;
+  auto passThrough = with("--g", "0");
+  passThrough.erase(passThrough.end() - 2, passThrough.end());
+  ASSERT_TRUE(parse(passThrough, r, error)) << error;
+  EXPECT_FALSE(r.hasGs);
 
   ASSERT_TRUE(parse(with("--order", "1000000"), r, error)) << error;
 
   ASSERT_TRUE(parse({"--help"}, r, error));
+  EXPECT_TRUE(r.help);
+  // --help wins wherever it stands, also after a bad argument.
+  ASSERT_TRUE(parse({"--type", "bessel", "--order", "x", "--help"}, r, error)) << error;
   EXPECT_TRUE(r.help);
 }
 

@@ -1,8 +1,12 @@
 // The built quorel-design program: exit status, streams and JSON.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,11 +24,6 @@ struct ToolRun {
   std::string err;
 };
 
-std::string toolPath() {
-  const char* bin = std::getenv("QUOREL_BIN");
-  return std::string(bin ? bin : ".") + "/quorel-design";
-}
-
 std::string readFile(const std::string& path) {
   std::string s;
   if (FILE* f = std::fopen(path.c_str(), "rb")) {
@@ -36,21 +35,52 @@ std::string readFile(const std::string& path) {
   return s;
 }
 
-ToolRun runTool(const std::string& args) {
-  char errPath[] = "/tmp/quorel-design-err-XXXXXX";
-  const int fd = mkstemp(errPath);
+#ifdef _WIN32
+// The tool lies beside this program; the command runs through cmd.exe.
+std::string folder() {
+  char path[MAX_PATH] = {};
+  const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string s(path, n);
+  return s.substr(0, s.find_last_of("\\/") + 1);
+}
+std::string toolPath() { return "\"" + folder() + "quorel-design.exe\""; }
+std::string errorFilePath() {
+  char path[MAX_PATH] = {};
+  GetTempFileNameA(folder().c_str(), "qde", 0, path);
+  return path;
+}
+FILE* openPipe(const std::string& command) { return _popen(("\"" + command + "\"").c_str(), "rb"); }
+int closePipe(FILE* p) { return _pclose(p); }
+#else
+std::string toolPath() {
+  const char* bin = std::getenv("QUOREL_BIN");
+  return std::string(bin ? bin : ".") + "/quorel-design";
+}
+std::string errorFilePath() {
+  char path[] = "/tmp/quorel-design-err-XXXXXX";
+  const int fd = mkstemp(path);
   if (fd >= 0) close(fd);
-  const std::string command = toolPath() + " " + args + " 2>" + errPath;
+  return path;
+}
+FILE* openPipe(const std::string& command) { return popen(command.c_str(), "r"); }
+int closePipe(FILE* p) {
+  const int raw = pclose(p);
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+#endif
+
+ToolRun runTool(const std::string& args) {
+  const std::string errPath = errorFilePath();
+  const std::string command = toolPath() + " " + args + " 2>\"" + errPath + "\"";
   ToolRun r{-1, {}, {}};
-  if (FILE* p = popen(command.c_str(), "r")) {
+  if (FILE* p = openPipe(command)) {
     char buf[4096];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int raw = pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.status = closePipe(p);
   }
   r.err = readFile(errPath);
-  std::remove(errPath);
+  std::remove(errPath.c_str());
   return r;
 }
 
@@ -68,6 +98,7 @@ TEST(DesignTool, BadInputExitsWithTwoAndWritesOnlyStderr) {
       {"--type butterworth --order 3 --fs 48 --f0 5 --df 0 --g 12 --gb 9", "--df"},
       {"--type butterworth --order 3 --fs 48 --f0 5 --df 1 --g 12 --gb 13 --json", "--gb"},
       {"--type elliptic --order 3 --fs 48 --f0 5 --df 1 --g 12 --gb 9 --gs 10", "--gs"},
+      {"--type butterworth --order 4 --fs 48 --f0 5 --df 1 --g 7000 --gb 10 --json", "--g"},
   };
   for (const auto& c : cases) {
     const ToolRun r = runTool(c.args);

@@ -283,3 +283,19 @@ TEST(EllipticZeroGain, OddOrderRowZeroIsTheLimitOfTinyGains) {
     EXPECT_LT(std::abs(response(a, 1.0L)), 1e-12L) << "N " << N;
   }
 }
+
+// A bandwidth just below π keeps every coefficient finite, for every type and
+// order, boost and cut.
+TEST(WideBand, BandwidthJustBelowPiGivesFiniteDesigns) {
+  const double pi = 3.141592653589793;
+  for (const FilterType type : {Butterworth, ChebyshevI, ChebyshevII, Elliptic})
+    for (const double Dw : {3.1, 3.14159, pi - 1e-9})
+      for (const bool cut : {false, true})
+        for (int N = 1; N <= 20; ++N) {
+          CascadeStore s(N);
+          designByType(type, N, gainsFor(type, pi / 2, Dw, cut), s);
+          for (const std::vector<double>* row : {&s.protoNum, &s.protoDen, &s.num, &s.den})
+            for (double v : *row)
+              ASSERT_TRUE(std::isfinite(v)) << typeName(type) << " N " << N << " Dw " << Dw << (cut ? " cut" : "");
+        }
+}

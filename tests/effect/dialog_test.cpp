@@ -225,9 +225,19 @@ TEST_F(DialogTest, RangeIsWidenedToTheCurve) {
   EXPECT_EQ(Text(3016), expected);
   EXPECT_DOUBLE_EQ(plot->GetRange(), wanted);
   EXPECT_TRUE(host->calls().empty()) << "no redesign";
+  // A wider range redraws the curve at the new scale.
+  auto peak = [plot] {
+    int y = 0;
+    for (int i = 0; i < plot->PointCount(); ++i) y = std::max(y, int(plot->Points()[i].y));
+    return y;
+  };
+  const int peakBefore = peak();
   Commit(3016, "50");
   EXPECT_EQ(Text(3016), "50");
   EXPECT_DOUBLE_EQ(plot->GetRange(), 50.0);
+  const GraphState state = plot->State();
+  EXPECT_DOUBLE_EQ(state.pixelsPerDb, state.halfHeight / 50.0);
+  EXPECT_LT(peak(), peakBefore);
 }
 
 TEST_F(DialogTest, OnlyTheCloseCommandHidesTheDialogAndTheShapes) {

@@ -126,6 +126,21 @@ TEST_F(HostCliTest, EachChannelRunsThroughItsOwnInstance) {
   ExpectClose(y[1], Boosted(right), "right");
 }
 
+// G equal to G0 is the pass-through design, whatever GB and Gs say (the
+// design tool's rule): the run is accepted and the signal comes out as it went in.
+TEST_F(HostCliTest, GEqualToG0PassesTheSignalWhateverGBSays) {
+  const std::vector<double> x = Tone(2000, 0.65, 0.0);
+  WriteWav(Path("in.wav"), {x}, 48000, SF_FORMAT_DOUBLE);
+  ASSERT_EQ(Run("process '" + Module() + "' '" + Path("in.wav") + "' '" + Path("out.wav") +
+                "' --type elliptic --g 0 --gb 3 --gs 5"),
+            0)
+      << err;
+  const auto y = ReadAudio(Path("out.wav"));
+  ASSERT_EQ(y.size(), 1u);
+  ASSERT_EQ(y[0].size(), x.size());
+  for (size_t i = 0; i < x.size(); ++i) ASSERT_NEAR(y[0][i], x[i], 1e-12) << i;
+}
+
 TEST_F(HostCliTest, SettingsAreSavedShownAndRestored) {
   const std::vector<double> x = Tone(4000, 0.3, 0.5);
   WriteWav(Path("in.wav"), {x}, 44100);
@@ -180,7 +195,6 @@ TEST_F(HostCliTest, BadInputExitsWith2AndLeavesNoOutput) {
       {"unknown option", process + "'" + Path("out.wav") + "' --gain 3", "unknown option --gain"},
       {"GB above G", process + "'" + Path("out.wav") + "' --g 6 --gb 7", "gains out of order"},
       {"GB on the wrong side", process + "'" + Path("out.wav") + "' --g -6 --gb 1", "gains out of order"},
-      {"GB with G 0", process + "'" + Path("out.wav") + "' --gb 1", "gains out of order"},
       {"elliptic Gs above GB",
        process + "'" + Path("out.wav") + "' --type 4 --g 6 --gb 3 --gs 4", "gains out of order"},
       {"gains checked before the module",
@@ -197,6 +211,9 @@ TEST_F(HostCliTest, BadInputExitsWith2AndLeavesNoOutput) {
       {"too few arguments", "process '" + Module() + "'", "usage"},
       {"unknown command", "frobnicate", "unknown command"},
       {"settings show of a missing file", "settings show '" + Path("none.bin") + "'", "cannot read"},
+      {"settings show of a folder", "settings show '" + Path("") + "'", "cannot read"},
+      {"settings file that is a folder", process + "'" + Path("out.wav") + "' --settings '" + Path("") + "'",
+       "cannot read"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Run(c.args), 2) << c.name << ": " << err;

@@ -73,6 +73,14 @@ void appendTableRow(std::string& out, const char* label, const std::vector<doubl
 
 }  // namespace
 
+bool isFinite(const DesignResult& r) {
+  const auto finite = [](const std::vector<double>& v) {
+    return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
+  };
+  return std::isfinite(r.w0) && std::isfinite(r.Dw) && finite(r.analogNum) && finite(r.analogDen) &&
+         finite(r.protoNum) && finite(r.protoDen) && finite(r.num) && finite(r.den);
+}
+
 const char* typeKeyword(FilterType type) {
   for (const TypeName& t : kTypeNames)
     if (t.type == type) return t.keyword;
@@ -101,12 +109,14 @@ std::string usage() {
 bool parseArguments(int argc, const char* const* argv, DesignRequest& request, std::string& error) {
   request = DesignRequest{};
   bool hasType = false, hasOrder = false, hasFs = false, hasF0 = false, hasDf = false, hasG = false, hasGb = false;
-  for (int i = 1; i < argc; ++i) {
-    const char* option = argv[i];
-    if (std::strcmp(option, "--help") == 0) {
+  // --help wins wherever it stands, even after a bad argument.
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--help") == 0) {
       request.help = true;
       return true;
     }
+  for (int i = 1; i < argc; ++i) {
+    const char* option = argv[i];
     if (std::strcmp(option, "--json") == 0) {
       request.json = true;
       continue;
@@ -171,7 +181,8 @@ bool parseArguments(int argc, const char* const* argv, DesignRequest& request, s
       error = std::string(r.name) + " is required (see --help)";
       return false;
     }
-  if (request.type == Elliptic && !request.hasGs) {
+  // The pass-through design (G equal to G0) needs no stop-band gain.
+  if (request.type == Elliptic && !request.hasGs && request.g != request.g0) {
     error = "--gs is required for the elliptic type";
     return false;
   }

@@ -33,6 +33,8 @@ struct DesignResult {
 // Computes w0 and Dw as the effect does and calls the designer. Throws
 // std::bad_alloc when the rows of a huge order do not fit in memory.
 DesignResult runDesign(const DesignRequest& request);
+// Whether every value of the design is a finite number.
+bool isFinite(const DesignResult& result);
 
 const char* typeKeyword(FilterType type);
 std::string usage();

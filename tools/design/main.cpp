@@ -19,11 +19,20 @@ int main(int argc, char** argv) {
   std::string text;
   try {
     const design_cli::DesignResult result = design_cli::runDesign(request);
+    if (!design_cli::isFinite(result)) {
+      // Gains far beyond any audio use (thousands of dB) overflow the design.
+      std::fprintf(stderr, "quorel-design: the gains --g, --gb, --gs and --g0 give a design that is not finite\n");
+      return 2;
+    }
     text = request.json ? design_cli::formatJson(request, result) : design_cli::formatTable(request, result);
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "quorel-design: --order is too large to hold its sections in memory\n");
     return 2;
   }
   std::fwrite(text.data(), 1, text.size(), stdout);
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  if (std::fflush(stdout) != 0) {
+    std::perror("quorel-design: cannot write the design");
+    return 1;
+  }
+  return 0;
 }

@@ -34,6 +34,10 @@ class AudioWriter {
 
 // Opens `path` for reading. rawSampleRate is the rate of a raw file (which
 // carries none). Null with a one-line reason in error.
+// Whether this build can read or write an audio file of that name (the
+// message says why not).
+bool AudioNameAccepted(const std::string& path, std::string& error);
+
 std::unique_ptr<AudioReader> OpenAudioReader(const std::string& path, int32_t rawSampleRate,
                                              std::string& error);
 

@@ -56,6 +56,10 @@ std::string LowerExtension(const std::string& name) {
 
 }  // namespace
 
+// libsndfile tells the format from the file itself, and an output's format
+// follows its name (WAV for any other name).
+bool AudioNameAccepted(const std::string&, std::string&) { return true; }
+
 std::unique_ptr<AudioReader> OpenAudioReader(const std::string& path, int32_t rawSampleRate,
                                              std::string& error) {
   if (IsRawAudioName(path)) return OpenRawReader(path, rawSampleRate, error);

@@ -65,6 +65,10 @@ int RunProcess(const CommandArgs& args) {
       return BadInput("--" + std::string(other) + " " + it->second + " is the input or the output");
   }
 
+  if (!AudioNameAccepted(inPath, error) || !AudioNameAccepted(outPath, error)) return BadInput(error);
+  if (auto it = parsed.options.find("ir"); it != parsed.options.end() && !AudioNameAccepted(it->second, error))
+    return BadInput(error);
+
   SavedSettings settings;
   bool fsGiven = false;
   // A saved file is taken as the module would restore it: only the gain
@@ -95,6 +99,11 @@ int RunProcess(const CommandArgs& args) {
     if (!ch.session->Create(module.loadEffect())) return Failure("the module could not create an effect");
     ch.session->SetStoredSettings(settings.ToBytes());
     ZevEffect* fx = ch.session->effect();
+    // The settings reach the effect through its editor's fields: without the
+    // window they would be lost and the audio come out unfiltered.
+    if (!fx->GetEditorWindow())
+      return Failure("the module gave no editor window, so the settings cannot reach it"
+                     " (a Windows module under Wine needs a display: run inside xvfb-run)");
     fx->LoadState();
     fx->ChangeSampleRate(format.sampleRate, 1);
     fx->Start();

@@ -1,9 +1,8 @@
 #include "tools/host/settings_file.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "host/zev_effect.h"
 #include "tools/host/atomic_file.h"
@@ -79,15 +78,23 @@ bool SavedSettings::FromBytes(const std::vector<uint8_t>& bytes, SavedSettings& 
 }
 
 bool ReadSettingsFile(const std::string& path, SavedSettings& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // One byte more than a settings file holds is enough to tell a wrong size;
+  // a folder, a device or a huge file is never read whole.
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::vector<uint8_t> bytes(savedstate::TotalBytes + 1);
+  const size_t got = file ? std::fread(bytes.data(), 1, bytes.size(), file) : 0;
+  const bool failed = !file || std::ferror(file);
+  if (file) std::fclose(file);
+  if (failed) {
     error = "cannot read settings file " + path;
     return false;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  bytes.resize(got);
   if (!SavedSettings::FromBytes(bytes, out)) {
-    error = path + ": not a settings file (" + std::to_string(bytes.size()) + " bytes, expected " +
-            std::to_string(savedstate::TotalBytes) + ")";
+    error = path + ": not a settings file (" +
+            (got > size_t(savedstate::TotalBytes) ? std::string("more than ") + std::to_string(savedstate::TotalBytes)
+                                                 : std::to_string(got)) +
+            " bytes, expected " + std::to_string(savedstate::TotalBytes) + ")";
     return false;
   }
   return true;
@@ -124,7 +131,7 @@ std::string DescribeSettings(const SavedSettings& s) {
 
 bool CheckGainOrder(const SavedSettings& s, std::string& error) {
   const double G0 = 0.0;
-  if (s.G == G0 && s.GB == G0) return true;  // the flat band
+  if (s.G == G0) return true;  // the pass-through band: GB and Gs do not matter
   if (!StrictlyBetween(s.GB, G0, s.G)) {
     error = "gains out of order: GB (" + Shortest(s.GB) + " dB) must lie strictly between 0 dB and G (" +
             Shortest(s.G) + " dB)";

@@ -1,0 +1,103 @@
+// quorel-host.exe process on the real Windows module: raw .f64 samples are
+// filtered as the band says, and a name this build cannot read or write is
+// refused with status 2 and no output. Runs under Wine inside Xvfb.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Folder() {
+  char path[MAX_PATH] = {};
+  const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string s(path, n);
+  return s.substr(0, s.find_last_of("\\/") + 1);
+}
+
+// Runs quorel-host.exe with the arguments; its exit status (99 when it hung).
+DWORD RunHost(const std::string& args) {
+  const std::string folder = Folder();
+  std::string command = "\"" + folder + "quorel-host.exe\" " + args;
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return 98;
+  DWORD code = 99;
+  if (WaitForSingleObject(pi.hProcess, 60000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 99);
+  GetExitCodeProcess(pi.hProcess, &code);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return code;
+}
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+void WriteSamples(const std::string& path, const std::vector<double>& x) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(x.data(), sizeof(double), x.size(), f);
+  std::fclose(f);
+}
+
+std::vector<double> ReadSamples(const std::string& path) {
+  std::vector<double> x;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return x;
+  double v;
+  while (std::fread(&v, sizeof v, 1, f) == 1) x.push_back(v);
+  std::fclose(f);
+  return x;
+}
+
+// Level of a sine of angular frequency w in the second half of x, in dB re amplitude 1.
+double SineLevelDb(const std::vector<double>& x, double w) {
+  double re = 0, im = 0;
+  const size_t from = x.size() / 2;
+  for (size_t i = from; i < x.size(); ++i) re += x[i] * std::cos(w * i), im += x[i] * std::sin(w * i);
+  const double amplitude = 2 * std::hypot(re, im) / double(x.size() - from);
+  return 20 * std::log10(amplitude);
+}
+
+TEST(ProcessCommand, RawSamplesAreFilteredByTheBand) {
+  const std::string folder = Folder();
+  const std::string in = folder + "process-test-in.f64", out = folder + "process-test-out.f64";
+  const double w = 2 * 3.141592653589793 * 5000.0 / 44100.0;  // at f0
+  std::vector<double> x(16384);
+  for (size_t i = 0; i < x.size(); ++i) x[i] = 0.25 * std::sin(w * i);
+  WriteSamples(in, x);
+  DeleteFileA(out.c_str());
+  EXPECT_EQ(RunHost("process \"" + folder + "Quorel.dll\" \"" + in + "\" \"" + out +
+                    "\" --rate 44100 --f0 5 --df 1 --g 6 --gb 1"),
+            0u);
+  const std::vector<double> y = ReadSamples(out);
+  ASSERT_EQ(y.size(), x.size());
+  EXPECT_NEAR(SineLevelDb(y, w) - SineLevelDb(x, w), 6.0, 0.05);
+  DeleteFileA(in.c_str());
+  DeleteFileA(out.c_str());
+}
+
+TEST(ProcessCommand, NamesOtherThanRawSamplesAreRefused) {
+  const std::string folder = Folder();
+  const std::string raw = folder + "process-test-raw.f64", wav = folder + "process-test.wav";
+  WriteSamples(raw, std::vector<double>(1024, 0.1));
+  const std::string module = "\"" + folder + "Quorel.dll\" ";
+  DeleteFileA(wav.c_str());
+  EXPECT_EQ(RunHost("process " + module + "\"" + raw + "\" \"" + wav + "\""), 2u) << "a .wav output";
+  EXPECT_FALSE(Exists(wav));
+  WriteSamples(wav, std::vector<double>(1024, 0.1));
+  const std::string out = folder + "process-test-out2.f64";
+  DeleteFileA(out.c_str());
+  EXPECT_EQ(RunHost("process " + module + "\"" + wav + "\" \"" + out + "\""), 2u) << "a .wav input";
+  EXPECT_FALSE(Exists(out));
+  EXPECT_EQ(RunHost("process " + module + "\"" + raw + "\" \"" + out + "\" --ir \"" + wav + "\""), 2u)
+      << "a .wav impulse response";
+  EXPECT_FALSE(Exists(out));
+  DeleteFileA(raw.c_str());
+  DeleteFileA(wav.c_str());
+}
+
+}  // namespace
