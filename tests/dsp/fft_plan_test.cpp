@@ -1,15 +1,17 @@
-// Plans: the create checks in their order, the order limits, scratch sizes
-// and alignment, internal scratch, wrong and destroyed plans, and that a
-// transform with caller scratch allocates nothing.
+// Plans: the create checks in their order, the order limits, the tags,
+// scratch sizes and alignment, internal scratch, wrong and destroyed plans,
+// and that a transform with caller scratch allocates nothing.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "allocation_counter.h"
 #include "dsp/dsp.h"
+#include "dsp/fft_plan.h"
 #include "fft_test_support.h"
 
 namespace {
@@ -55,24 +57,49 @@ TEST(FftPlanCreate, ChecksRunInOrder) {
       {"scaling 16", false, 4, 16, StatusBadScaling, StatusBadScaling},
       {"order 28", false, 28, ScaleInverseByN, StatusBadOrder, StatusBadOrder},
       {"order 30", false, 30, ScaleNone, StatusBadOrder, StatusBadOrder},
-      {"order 27 only real", false, 27, ScaleBothBySqrtN, StatusBadOrder, StatusOk},
       {"order 0", false, 0, ScaleForwardByN, StatusOk, StatusOk},
       {"order 12", false, 12, ScaleInverseByN, StatusOk, StatusOk},
   };
   for (const CreateCase& c : cases) {
     EXPECT_EQ(Create(Kind::Complex, c.nullOut, c.order, c.scaling), c.complexStatus) << c.name;
-    const DspStatus real = Create(Kind::Real, c.nullOut, c.order, c.scaling);
-    // The largest real plan needs over a gigabyte: a 32-bit process may not have it.
-    if (sizeof(void*) == 4 && c.order == 27 && real == StatusNoMemory) continue;
-    EXPECT_EQ(real, c.realStatus) << c.name;
+    EXPECT_EQ(Create(Kind::Real, c.nullOut, c.order, c.scaling), c.realStatus) << c.name;
   }
 }
 
-TEST(FftPlanCreate, LargestComplexOrderWorks) {
-  const DspStatus s = Create(Kind::Complex, false, 26, ScaleInverseByN);
-  if (sizeof(void*) == 4 && s == StatusNoMemory) GTEST_SKIP() << "no room in a 32-bit process";
-  EXPECT_EQ(s, StatusOk);
+// Each kind's largest order, and the one above it.
+struct LimitCase {
+  std::string name;
+  Kind kind;
+  int order;
+  int scaling;
+  DspStatus status;
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+
+class FftPlanKindLimit : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(FftPlanKindLimit, CreatesUpToTheLimitOnly) {
+  const LimitCase& c = GetParam();
+  const DspStatus s = Create(c.kind, false, c.order, c.scaling);
+  if constexpr (sizeof(void*) == 4) {
+    // One block of over a gigabyte (complex order 26) or a gigabyte and a
+    // half (real order 27): more than a 32-bit address space has free in one
+    // piece.
+    if (c.status == StatusOk && s == StatusNoMemory) {
+      GTEST_SKIP() << c.name << ": StatusNoMemory, the plan's tables do not fit a 32-bit address space";
+    }
+  }
+  EXPECT_EQ(s, c.status);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Largest, FftPlanKindLimit,
+    ::testing::Values(LimitCase{"Complex26", Kind::Complex, 26, ScaleInverseByN, StatusOk},
+                      LimitCase{"Complex27", Kind::Complex, 27, ScaleBothBySqrtN, StatusBadOrder},
+                      LimitCase{"Real27", Kind::Real, 27, ScaleBothBySqrtN, StatusOk},
+                      LimitCase{"Real28", Kind::Real, 28, ScaleBothBySqrtN, StatusBadOrder}),
+    [](const ::testing::TestParamInfo<LimitCase>& info) { return info.param.name; });
 
 TEST(FftPlanCreate, FailedCreateLeavesTheOutputAlone) {
   ComplexFftPlan* complexPlan = reinterpret_cast<ComplexFftPlan*>(uintptr_t(0x40));
@@ -152,6 +179,48 @@ TEST_F(FftPlanFixture, TagZeroOfADestroyedPlanIsRefused) {
   EXPECT_EQ(FftRealScratchSize(realLike, &bytes), StatusWrongPlan);
   EXPECT_EQ(FftRealInversePacked(rbuf, rbuf, realLike, nullptr), StatusWrongPlan);
   EXPECT_EQ(FftRealDestroy(realLike), StatusWrongPlan);
+}
+
+TEST(FftPlanTag, CreateTagsEachKind) {
+  for (int order : {0, 1, 2, 9, 16}) {
+    ComplexFftPlan* c = nullptr;
+    ASSERT_EQ(FftComplexCreate(&c, order, ScaleInverseByN), StatusOk);
+    EXPECT_EQ(c->tag, 7) << "complex, order " << order;
+    EXPECT_EQ(FftComplexDestroy(c), StatusOk);
+    RealFftPlan* r = nullptr;
+    ASSERT_EQ(FftRealCreate(&r, order, ScaleInverseByN), StatusOk);
+    EXPECT_EQ(r->tag, 9) << "real, order " << order;
+    EXPECT_EQ(FftRealDestroy(r), StatusOk);
+  }
+}
+
+// A plan that owns its storage goes with it on destroy, so its tag cannot be
+// read afterwards; a copy marked as not owning it stays readable, and shows
+// what destroy leaves: tag 0, nothing freed, a plan every call refuses.
+TEST_F(FftPlanFixture, DestroyClearsTheTagOfAPlanThatOwnsNoStorage) {
+  ComplexFftPlan complexCopy = *complexPlan;
+  complexCopy.ownsStorage = false;
+  RealFftPlan realCopy = *realPlan;
+  realCopy.ownsStorage = false;
+  const auto before = CurrentAllocationCounts();
+  ASSERT_EQ(FftComplexDestroy(&complexCopy), StatusOk);
+  ASSERT_EQ(FftRealDestroy(&realCopy), StatusOk);
+  const auto after = CurrentAllocationCounts();
+  EXPECT_EQ(after.deletes, before.deletes);
+  EXPECT_EQ(complexCopy.tag, 0);
+  EXPECT_EQ(realCopy.tag, 0);
+
+  int bytes = -1;
+  EXPECT_EQ(FftComplexScratchSize(&complexCopy, &bytes), StatusWrongPlan);
+  EXPECT_EQ(FftComplexForward(cbuf, cbuf, &complexCopy, nullptr), StatusWrongPlan);
+  EXPECT_EQ(FftComplexDestroy(&complexCopy), StatusWrongPlan);
+  EXPECT_EQ(FftRealScratchSize(&realCopy, &bytes), StatusWrongPlan);
+  EXPECT_EQ(FftRealInversePacked(rbuf, rbuf, &realCopy, nullptr), StatusWrongPlan);
+  EXPECT_EQ(FftRealDestroy(&realCopy), StatusWrongPlan);
+  EXPECT_EQ(bytes, -1);
+  // The originals keep their tags and are destroyed by the fixture.
+  EXPECT_EQ(complexPlan->tag, 7);
+  EXPECT_EQ(realPlan->tag, 9);
 }
 
 TEST_F(FftPlanFixture, DestroyFreesThePlanItsCreateAllocated) {
