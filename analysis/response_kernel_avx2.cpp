@@ -29,6 +29,23 @@ struct Avx2Ops {
   static bool AllAtLeast(Vec a, double x) {
     return _mm256_movemask_pd(_mm256_cmp_pd(a, _mm256_set1_pd(x), _CMP_GE_OQ)) == 0xF;
   }
+  // Four points: the 128-bit halves regrouped to (p0 p2) and (p1 p3), then
+  // parts taken in-lane; the store is the reverse.
+  static void LoadSplit(const Cplx* p, Vec& re, Vec& im) {
+    const double* d = &p->re;
+    const Vec a0 = _mm256_loadu_pd(d), a1 = _mm256_loadu_pd(d + 4);
+    const Vec t0 = _mm256_permute2f128_pd(a0, a1, 0x20);
+    const Vec t1 = _mm256_permute2f128_pd(a0, a1, 0x31);
+    re = _mm256_unpacklo_pd(t0, t1);
+    im = _mm256_unpackhi_pd(t0, t1);
+  }
+  static void StoreJoin(Cplx* p, Vec re, Vec im) {
+    double* d = &p->re;
+    const Vec lo = _mm256_unpacklo_pd(re, im);
+    const Vec hi = _mm256_unpackhi_pd(re, im);
+    _mm256_storeu_pd(d, _mm256_permute2f128_pd(lo, hi, 0x20));
+    _mm256_storeu_pd(d + 4, _mm256_permute2f128_pd(lo, hi, 0x31));
+  }
 };
 
 }  // namespace

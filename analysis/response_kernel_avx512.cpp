@@ -34,6 +34,21 @@ struct Avx512Ops {
   static bool AllAtLeast(Vec a, double x) {
     return _mm512_cmp_pd_mask(a, _mm512_set1_pd(x), _CMP_GE_OQ) == 0xFF;
   }
+  // Eight points: even and odd doubles of the two loads picked by index
+  // (index 8 and up selects from the second operand); the store interleaves
+  // back the same way.
+  static void LoadSplit(const Cplx* p, Vec& re, Vec& im) {
+    const double* d = &p->re;
+    const Vec a0 = _mm512_loadu_pd(d), a1 = _mm512_loadu_pd(d + 8);
+    re = _mm512_permutex2var_pd(a0, _mm512_setr_epi64(0, 2, 4, 6, 8, 10, 12, 14), a1);
+    im = _mm512_permutex2var_pd(a0, _mm512_setr_epi64(1, 3, 5, 7, 9, 11, 13, 15), a1);
+  }
+  static void StoreJoin(Cplx* p, Vec re, Vec im) {
+    double* d = &p->re;
+    _mm512_storeu_pd(d, _mm512_permutex2var_pd(re, _mm512_setr_epi64(0, 8, 1, 9, 2, 10, 3, 11), im));
+    _mm512_storeu_pd(d + 8,
+                     _mm512_permutex2var_pd(re, _mm512_setr_epi64(4, 12, 5, 13, 6, 14, 7, 15), im));
+  }
 };
 
 }  // namespace

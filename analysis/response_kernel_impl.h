@@ -24,10 +24,14 @@ inline Cplx FlooredRecipOne(double a, double b, double floor) {
 }
 
 // Ops supplies Vec, kWidth (points a vector), kUnroll (vectors in flight),
-// Load, Store, Set1, Mul, Add, Sub, Div, Neg (sign flip) and AllAtLeast(v, x)
-// (every lane v >= x, false for NaN lanes). A block of kUnroll vectors runs
+// Load, Store, Set1, Mul, Add, Sub, Div, Neg (sign flip), AllAtLeast(v, x)
+// (every lane v >= x, false for NaN lanes), LoadSplit(p, re, im) (kWidth
+// points from p, unaligned, split into real and imaginary parts) and
+// StoreJoin(p, re, im) (the reverse). A block of kUnroll vectors runs
 // through all sections; the vectors of a block are independent, so their
-// chains overlap.
+// chains overlap. Full blocks move between the arrays and the vectors by
+// loads, stores and shuffles only; a short last block goes through the stack
+// arrays.
 template <typename Ops>
 void CascadeResponseBlocks(const Cplx* zinv, Cplx* response, int n, int sections,
                            const double* num, const double* den) {
@@ -41,18 +45,24 @@ void CascadeResponseBlocks(const Cplx* zinv, Cplx* response, int n, int sections
   alignas(64) double zre[B], zim[B], hre[B], him[B];
   for (int i0 = 0; i0 < n; i0 += B) {
     const int len = n - i0 < B ? n - i0 : B;
-    // A short last block repeats its last point in the spare lanes; only the
-    // valid lanes are stored.
-    for (int j = 0; j < B; ++j) {
-      const Cplx z = zinv[i0 + (j < len ? j : len - 1)];
-      zre[j] = z.re;
-      zim[j] = z.im;
-    }
     const Vec zero = Ops::Set1(0.0);
     Vec zr[U], zi[U], hr[U], hi[U];
+    if (len == B) {
+      for (int u = 0; u < U; ++u) Ops::LoadSplit(zinv + i0 + u * W, zr[u], zi[u]);
+    } else {
+      // The short last block repeats its last point in the spare lanes; only
+      // the valid lanes are stored.
+      for (int j = 0; j < B; ++j) {
+        const Cplx z = zinv[i0 + (j < len ? j : len - 1)];
+        zre[j] = z.re;
+        zim[j] = z.im;
+      }
+      for (int u = 0; u < U; ++u) {
+        zr[u] = Ops::Load(zre + u * W);
+        zi[u] = Ops::Load(zim + u * W);
+      }
+    }
     for (int u = 0; u < U; ++u) {
-      zr[u] = Ops::Load(zre + u * W);
-      zi[u] = Ops::Load(zim + u * W);
       hr[u] = Ops::Set1(1.0);
       hi[u] = zero;
     }
@@ -109,11 +119,15 @@ void CascadeResponseBlocks(const Cplx* zinv, Cplx* response, int n, int sections
       }
     }
 
-    for (int u = 0; u < U; ++u) {
-      Ops::Store(hre + u * W, hr[u]);
-      Ops::Store(him + u * W, hi[u]);
+    if (len == B) {
+      for (int u = 0; u < U; ++u) Ops::StoreJoin(response + i0 + u * W, hr[u], hi[u]);
+    } else {
+      for (int u = 0; u < U; ++u) {
+        Ops::Store(hre + u * W, hr[u]);
+        Ops::Store(him + u * W, hi[u]);
+      }
+      for (int j = 0; j < len; ++j) response[i0 + j] = Cplx{hre[j], him[j]};
     }
-    for (int j = 0; j < len; ++j) response[i0 + j] = Cplx{hre[j], him[j]};
   }
 }
 

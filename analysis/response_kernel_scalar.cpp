@@ -17,6 +17,11 @@ struct ScalarOps {
   static Vec Div(Vec a, Vec b) { return a / b; }
   static Vec Neg(Vec a) { return -a; }
   static bool AllAtLeast(Vec a, double x) { return a >= x; }
+  static void LoadSplit(const Cplx* p, Vec& re, Vec& im) {
+    re = p->re;
+    im = p->im;
+  }
+  static void StoreJoin(Cplx* p, Vec re, Vec im) { *p = Cplx{re, im}; }
 };
 
 }  // namespace

@@ -25,6 +25,18 @@ struct Sse2Ops {
   static bool AllAtLeast(Vec a, double x) {
     return _mm_movemask_pd(_mm_cmpge_pd(a, _mm_set1_pd(x))) == 0x3;
   }
+  // Two points (r0 i0 | r1 i1) to (r0 r1) and (i0 i1), and back.
+  static void LoadSplit(const Cplx* p, Vec& re, Vec& im) {
+    const double* d = &p->re;
+    const Vec a0 = _mm_loadu_pd(d), a1 = _mm_loadu_pd(d + 2);
+    re = _mm_unpacklo_pd(a0, a1);
+    im = _mm_unpackhi_pd(a0, a1);
+  }
+  static void StoreJoin(Cplx* p, Vec re, Vec im) {
+    double* d = &p->re;
+    _mm_storeu_pd(d, _mm_unpacklo_pd(re, im));
+    _mm_storeu_pd(d + 2, _mm_unpackhi_pd(re, im));
+  }
 };
 
 }  // namespace
