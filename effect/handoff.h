@@ -3,13 +3,15 @@
 // allocation or a wait on the audio side.
 //
 // The writer publishes a new object with one atomic exchange; the audio
-// thread takes the current one at the start of a block and announces it in
-// `inUse` until the block ends. The writer frees the object it replaced
-// once the audio thread no longer announces it, so it waits at most for the
-// block that is running. The audio thread's announcement is checked against
-// the published pointer again, so it never uses an object the writer has
-// already given up (the order of the atomic operations is sequentially
-// consistent). One writer thread, one audio thread.
+// thread marks its slot "taking", loads the published pointer and announces
+// it in the slot until the block ends. The writer frees the object it
+// replaced once the slot shows neither "taking" nor that object, so it waits
+// at most for the block that is running. A take that began before the
+// exchange either announces the old object (and the writer waits for it) or
+// still shows "taking" (and the writer waits for the announcement); one that
+// began after it loads the new object (the order of the atomic operations is
+// sequentially consistent). So the audio thread's take always succeeds in
+// one pass. One writer thread, one audio thread.
 #pragma once
 
 #include <atomic>
@@ -29,40 +31,34 @@ class Handoff {
   void Publish(std::unique_ptr<T> next) {
     T* old = published_.exchange(next.release());
     if (!old) return;
-    while (inUse_.load() == old) std::this_thread::yield();
+    for (T* held = inUse_.load(); held == old || held == Taking(); held = inUse_.load()) std::this_thread::yield();
     delete old;
   }
 
   // Writer: the object last published (null before the first).
   const T* current() const { return published_.load(); }
 
-  // Whether the audio thread announces an object in use right now, that is,
-  // whether a Publish would wait (for checks of what the audio side holds).
+  // Whether the audio thread holds (or is taking) an object right now, that
+  // is, whether a Publish would wait (for checks of what the audio side holds).
   bool InUse() const { return inUse_.load() != nullptr; }
 
-  // Audio thread, at the start of a block: the object to use until
-  // Release, or null when there is none. Never waits: a writer that
-  // publishes again between the two loads only makes it look once more,
-  // and after a few such rounds it gives up for this block. So it can
-  // fail even with one writer, but only in a storm: each failed round
-  // needs a publish landing inside that round's window of a few
-  // instructions between the two loads, four in a row (the writer making
-  // a new object each time, or this thread pre-empted inside the windows).
-  // The caller treats null as "nothing to use" for this block.
+  // Audio thread, at the start of a block: the object to use until Release,
+  // or null when none has been published. Never waits and never fails.
   T* Acquire() {
-    for (int attempt = 0; attempt < 4; ++attempt) {
-      T* p = published_.load();
-      inUse_.store(p);
-      if (published_.load() == p) return p;
-    }
-    inUse_.store(nullptr);
-    return nullptr;
+    inUse_.store(Taking());
+    T* p = published_.load();
+    inUse_.store(p);
+    return p;
   }
 
   // Audio thread, at the end of the block.
   void Release() { inUse_.store(nullptr); }
 
  private:
+  // The "taking" mark: an address that is never an object, only compared.
+  static T* Taking() { return reinterpret_cast<T*>(&takingMark_); }
+  static inline char takingMark_ = 0;
+
   std::atomic<T*> published_{nullptr};
   std::atomic<T*> inUse_{nullptr};
 };

@@ -63,8 +63,7 @@ int PlugIn::Process(StreamBuffer** inputs, StreamBuffer** outputs, int32_t) {
   if (filtering) QueryBlockLength();
 
   const DenormalGuard flushDenormals;
-  // Taken independently: either may come back empty (nothing published, or
-  // a take that lost to the writer, see Handoff::Acquire) without the other.
+  // Taken independently; each is null only before anything was published.
   const BlockHold<RunningFilter> filterHold(runningFilter);
   const BlockHold<ImpulseTable> impulseHold(runningImpulse);
   RunningFilter* f = filterHold.get();
