@@ -2,8 +2,9 @@
 
 #include "platform/win32/gdiplus_flat.h"
 
-// The functions of the flat interface that filled labels use besides
-// those of gdiplus_flat.h: a solid brush, a path fill and path bounds.
+// The functions of the flat interface that labels use besides those of
+// gdiplus_flat.h: path bounds, and for filled labels a solid brush and a
+// path fill.
 namespace platform::win32::gdip {
 struct GpBrush;
 struct GpSolidFill;
@@ -76,22 +77,11 @@ void StrokeLabels(gdip::GpGraphics* g, gdip::GpPen* pen, const Stroke& s) {
   Path path;
   if (GdipCreatePath(gdip::kFillModeAlternate, &path.p) != gdip::kOk) return;
   const float em = static_cast<float>(s.emSize);
-  if (!s.fillLabels) {
-    for (const Label& label : s.labels) {
-      std::wstring text = Widen(label.text);
-      gdip::RectF layout{static_cast<float>(label.centre.x), static_cast<float>(label.centre.y),
-                         0.f, 0.f};
-      GdipAddPathString(path.p, text.c_str(), static_cast<INT>(text.size()), family.p,
-                        gdip::kFontStyleRegular, em, &layout, format.p);
-    }
-    GdipDrawPath(g, pen, path.p);
-    return;
-  }
 
-  // Filled labels are centred on their glyphs' bounds, as the headless
-  // painter centres them: implementations differ in how they align a line
-  // in an empty layout rectangle (some leave it top-aligned), so each label
-  // is laid out once, measured, and laid out again where it belongs.
+  // Each label is centred on its glyphs' bounds, as the headless painter
+  // centres it: implementations differ in how they align a line in an
+  // empty layout rectangle (some leave it top-aligned), so each label is
+  // laid out once, measured, and laid out again where it belongs.
   Path measure;
   if (GdipCreatePath(gdip::kFillModeAlternate, &measure.p) != gdip::kOk) return;
   for (const Label& label : s.labels) {
@@ -109,6 +99,10 @@ void StrokeLabels(gdip::GpGraphics* g, gdip::GpPen* pen, const Stroke& s) {
                        static_cast<float>(label.centre.y) - (ink.Y + ink.Height / 2), 0.f, 0.f};
     GdipAddPathString(path.p, text.c_str(), length, family.p, gdip::kFontStyleRegular, em, &layout,
                       format.p);
+  }
+  if (!s.fillLabels) {
+    GdipDrawPath(g, pen, path.p);
+    return;
   }
   // Filled as solid glyphs in the pen colour (a solid fill is a brush).
   gdip::GpSolidFill* fill = nullptr;

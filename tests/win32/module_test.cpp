@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -239,6 +242,17 @@ void ExpectMatchesTemplate(HWND dialog, const res::DialogTemplate& t) {
   EXPECT_EQ((style & WS_CLIPCHILDREN) != 0, (t.style & res::kDlgClipChildren) != 0);
   EXPECT_TRUE(GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME);
 
+  // The template's font, in points at the screen's resolution.
+  HFONT font = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
+  ASSERT_NE(font, nullptr) << "dialog font";
+  LOGFONTA logFont{};
+  ASSERT_EQ(GetObjectA(font, sizeof logFont, &logFont), static_cast<int>(sizeof logFont));
+  EXPECT_STREQ(logFont.lfFaceName, t.fontName);
+  HDC screen = GetDC(nullptr);
+  const int pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ(logFont.lfHeight, -MulDiv(t.fontPoints, pixelsPerInch, 72)) << "font size";
+
   std::vector<HWND> children;
   for (HWND h = GetWindow(dialog, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
     if (GetDlgCtrlID(h) != kPlotId) children.push_back(h);
@@ -296,6 +310,7 @@ void ExpectMatchesTemplate(HWND dialog, const res::DialogTemplate& t) {
         EXPECT_EQ((ex & WS_EX_TRANSPARENT) != 0, (c.style & res::kTransparent) != 0);
         break;
     }
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0)), font) << "font";
     EXPECT_EQ((s & WS_VISIBLE) != 0, (c.style & res::kVisible) != 0);
     EXPECT_EQ((s & WS_TABSTOP) != 0, (c.style & res::kTabStop) != 0);
     if (c.kind != res::ControlKind::Edit && c.kind != res::ControlKind::ComboBox)
@@ -373,6 +388,8 @@ TEST_F(ModuleTest, WheelStepsAField) {
   EXPECT_EQ(TextOf(Item(3006)), "4.9");
 }
 
+// The filter list stepped with the keyboard, as a user does with the focus
+// on it: only Elliptic (the last item, type 4) enables Gs and the tolerance.
 TEST_F(ModuleTest, PickingEllipticEnablesGsAndTolerance) {
   ShowDialog();
   HWND list = Item(3000);
@@ -380,16 +397,24 @@ TEST_F(ModuleTest, PickingEllipticEnablesGsAndTolerance) {
                                                reinterpret_cast<LPARAM>("Elliptic")));
   ASSERT_EQ(elliptic, 3);
   EXPECT_EQ(SendMessageW(list, CB_GETITEMDATA, elliptic, 0), 4);
-  SendMessageW(list, CB_SETCURSEL, elliptic, 0);
-  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(3000, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+  SetFocus(list);
   PumpMessages();
-  EXPECT_TRUE(IsWindowEnabled(Item(3002)));
-  EXPECT_TRUE(IsWindowEnabled(Item(3009)));
-  SendMessageW(list, CB_SETCURSEL, 0, 0);
-  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(3000, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
-  PumpMessages();
-  EXPECT_FALSE(IsWindowEnabled(Item(3002)));
-  EXPECT_FALSE(IsWindowEnabled(Item(3009)));
+  ASSERT_EQ(GetFocus(), list);
+  struct Step {
+    WPARAM key;
+    int item;
+    bool ellipticFields;
+  };
+  for (const Step& step : {Step{VK_END, 3, true}, Step{VK_UP, 2, false}, Step{VK_DOWN, 3, true},
+                           Step{VK_HOME, 0, false}}) {
+    SCOPED_TRACE("key " + std::to_string(step.key));
+    PostMessageW(list, WM_KEYDOWN, step.key, 0x00000001);
+    PostMessageW(list, WM_KEYUP, step.key, 0xC0000001);
+    PumpMessages();
+    EXPECT_EQ(SendMessageW(list, CB_GETCURSEL, 0, 0), step.item);
+    EXPECT_EQ(IsWindowEnabled(Item(3002)) != FALSE, step.ellipticFields) << "Gs";
+    EXPECT_EQ(IsWindowEnabled(Item(3009)) != FALSE, step.ellipticFields) << "tolerance";
+  }
 }
 
 TEST_F(ModuleTest, BypassBoxBypassesTheFilter) {
@@ -408,6 +433,9 @@ TEST_F(ModuleTest, FftWidensBy353AndBack) {
   ShowDialog();
   Type(3018, "6");
   PressEnter(3018);
+  // On to the button, as a user going to press it: no caret in the pictures.
+  SetFocus(Item(3015));
+  PumpMessages();
   RECT narrow{};
   GetWindowRect(dialog, &narrow);
   EXPECT_TRUE(SavePng(CaptureWindow(dialog, false), ScreenshotFolder() + "\\dialog-narrow.png"));
@@ -453,6 +481,59 @@ TEST_F(ModuleTest, PlotShowsBackgroundAndTheCurveOfTheDesign) {
   EXPECT_NEAR(topColumn, 30 + 256 * 5000.0 / 22050.0, 4);
   ASSERT_FALSE(lowColumnsRows.empty());
   for (int y : lowColumnsRows) EXPECT_NEAR(y, 109, 1);
+}
+
+// Each label's ink (every pixel off the background) is centred on its point:
+// the frequency labels on (30 + i * 23, 7), "kHz" on (W - 10, 7), "dB" on
+// (12, 5), and the level labels of G 6 dB over 0 dB on their rows, 6.0 at
+// 20 + 89 - 6 * 178 / 80 and -0.0 on the 0 dB line.
+TEST_F(ModuleTest, PlotLabelsAreCentredOnTheirPoints) {
+  ShowDialog();
+  Click(Item(3015));
+  Type(3018, "6");
+  PressEnter(3018);
+  HWND plot = Item(kPlotId);
+  ASSERT_NE(plot, nullptr);
+  Capture c = CaptureWindow(plot, true);
+  ASSERT_EQ(c.width, 306);
+  ASSERT_EQ(c.height, 198);
+  struct Case {
+    std::string text;
+    double x, y;
+  };
+  std::vector<Case> cases;
+  for (int i = 1; i <= 10; ++i) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%1.1f", i * (kSampleRateHz / 2) / 11000.0);
+    cases.push_back({text, 30.0 + i * 23, 7.0});
+  }
+  cases.push_back({"kHz", c.width - 10.0, 7.0});
+  cases.push_back({"dB", 12.0, 5.0});
+  cases.push_back({"6.0", 12.0, 20 + 89 - 6 * 178.0 / 80});
+  cases.push_back({"-0.0", 12.0, 109.0});
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.text);
+    // A box around the point, kept off the frame (column 29, row 20 on)
+    // and, for the top labels, off the plot area.
+    const bool left = k.x < 29;
+    const bool topRow = k.y < 19;
+    const int x0 = std::max(left ? 0 : 30, static_cast<int>(k.x) - 11);
+    const int x1 = std::min(left ? 28 : 305, static_cast<int>(k.x) + 11);
+    const int y0 = topRow ? 0 : static_cast<int>(k.y) - 6;
+    const int y1 = topRow ? 18 : static_cast<int>(k.y) + 6;
+    int minX = c.width, maxX = -1, minY = c.height, maxY = -1;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x)
+        if (x != 286 && c.at(x, y) != RGB(130, 130, 130)) {
+          minX = std::min(minX, x);
+          maxX = std::max(maxX, x);
+          minY = std::min(minY, y);
+          maxY = std::max(maxY, y);
+        }
+    ASSERT_GE(maxX, 0) << "no ink";
+    EXPECT_NEAR((minX + maxX) / 2.0, k.x, 1.0) << minX << ".." << maxX;
+    EXPECT_NEAR((minY + maxY) / 2.0, k.y, 1.0) << minY << ".." << maxY;
+  }
 }
 
 TEST_F(ModuleTest, ShapeWindowShowsThePicturesOfTheModule) {
@@ -512,6 +593,46 @@ TEST_F(ModuleTest, ClosingHidesTheDialogAndTheShapeWindow) {
   EXPECT_FALSE(IsWindowVisible(dialog));
   EXPECT_FALSE(IsWindowVisible(shapes));
   EXPECT_TRUE(IsWindow(dialog)) << "hidden, not destroyed";
+}
+
+// The shape window under a host that runs the dialog manager for it: Enter
+// (its hidden "Close" button) keeps it shown; Escape and the close box hide
+// it, and "?" shows it again.
+TEST_F(ModuleTest, ShapeWindowKeepsEnterAndHidesOnEscapeAndItsCloseBox) {
+  ShowDialog();
+  HWND shapes = FindShapeWindow();
+  ASSERT_NE(shapes, nullptr);
+  HWND radio = GetDlgItem(shapes, 3020);
+  auto pressKey = [&](WPARAM key, WPARAM character, LPARAM scan) {
+    PostMessageW(radio, WM_KEYDOWN, key, scan);
+    PostMessageW(radio, WM_CHAR, character, scan);
+    PostMessageW(radio, WM_KEYUP, key, scan | 0xC0000000);
+    PumpMessages(shapes, true);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    bool staysShown;
+  };
+  const Case cases[] = {
+      {"Enter", [&] { pressKey(VK_RETURN, '\r', 0x001C0001); }, true},
+      {"Escape", [&] { pressKey(VK_ESCAPE, 0x1B, 0x00010001); }, false},
+      {"WM_CLOSE", [&] { SendMessageW(shapes, WM_CLOSE, 0, 0); }, false},
+      {"close box", [&] { SendMessageW(shapes, WM_SYSCOMMAND, SC_CLOSE, 0); }, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Click(Item(3019));
+    ASSERT_TRUE(IsWindowVisible(shapes));
+    SetFocus(radio);
+    PumpMessages();
+    ASSERT_EQ(GetFocus(), radio);
+    k.act();
+    PumpMessages(shapes, true);
+    EXPECT_EQ(IsWindowVisible(shapes) != FALSE, k.staysShown);
+    EXPECT_TRUE(IsWindow(shapes)) << "hidden, not destroyed";
+    EXPECT_TRUE(IsWindowVisible(dialog)) << "the parameter dialog stays";
+  }
 }
 
 TEST_F(ModuleTest, EnterAndEscapeInAFieldLeaveTheDialogOpen) {
