@@ -6,16 +6,10 @@
 
 #include <string>
 
+#include "program_folder.h"
 #include "tools/host/settings_file.h"
 
 namespace {
-
-std::string Folder() {
-  char path[MAX_PATH] = {};
-  const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string s(path, n);
-  return s.substr(0, s.find_last_of("\\/") + 1);
-}
 
 struct Search {
   DWORD pid;
@@ -51,7 +45,7 @@ std::string FieldText(HWND dialog, int id) {
 }
 
 TEST(EditCommand, RestoresTheFileAndSavesTheBandDesignedInTheDialog) {
-  const std::string folder = Folder();
+  const std::string folder = ProgramFolder();
   const std::string settingsPath = folder + "edit-test-settings.bin";
   SavedSettings start;
   start.type = 2;

@@ -9,18 +9,13 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "program_folder.h"
 
-std::string Folder() {
-  char path[MAX_PATH] = {};
-  const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string s(path, n);
-  return s.substr(0, s.find_last_of("\\/") + 1);
-}
+namespace {
 
 // Runs quorel-host.exe with the arguments; its exit status (99 when it hung).
 DWORD RunHost(const std::string& args) {
-  const std::string folder = Folder();
+  const std::string folder = ProgramFolder();
   std::string command = "\"" + folder + "quorel-host.exe\" " + args;
   STARTUPINFOA si{};
   si.cb = sizeof si;
@@ -63,7 +58,7 @@ double SineLevelDb(const std::vector<double>& x, double w) {
 }
 
 TEST(ProcessCommand, RawSamplesAreFilteredByTheBand) {
-  const std::string folder = Folder();
+  const std::string folder = ProgramFolder();
   const std::string in = folder + "process-test-in.f64", out = folder + "process-test-out.f64";
   const double w = 2 * 3.141592653589793 * 5000.0 / 44100.0;  // at f0
   std::vector<double> x(16384);
@@ -81,7 +76,7 @@ TEST(ProcessCommand, RawSamplesAreFilteredByTheBand) {
 }
 
 TEST(ProcessCommand, NamesOtherThanRawSamplesAreRefused) {
-  const std::string folder = Folder();
+  const std::string folder = ProgramFolder();
   const std::string raw = folder + "process-test-raw.f64", wav = folder + "process-test.wav";
   WriteSamples(raw, std::vector<double>(1024, 0.1));
   const std::string module = "\"" + folder + "Quorel.dll\" ";

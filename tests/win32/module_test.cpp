@@ -68,6 +68,17 @@ class ModuleTest : public ::testing::Test {
     PumpMessages();
   }
 
+  // The plot shown (FFT pressed) after G 6 dB is typed and committed, as
+  // its client area's pixels (empty when there is no plot).
+  Capture PlotOfA6DbBoost() {
+    ShowDialog();
+    Click(Item(3015));
+    Type(3018, "6");
+    PressEnter(3018);
+    HWND plot = Item(kPlotId);
+    return plot ? CaptureWindow(plot, true) : Capture{};
+  }
+
   // Types `text` into the field as keystrokes, replacing its content.
   void Type(int id, const char* text) {
     HWND edit = Item(id);
@@ -453,13 +464,7 @@ TEST_F(ModuleTest, FftWidensBy353AndBack) {
 }
 
 TEST_F(ModuleTest, PlotShowsBackgroundAndTheCurveOfTheDesign) {
-  ShowDialog();
-  Click(Item(3015));
-  Type(3018, "6");
-  PressEnter(3018);
-  HWND plot = Item(kPlotId);
-  ASSERT_NE(plot, nullptr);
-  Capture c = CaptureWindow(plot, true);
+  const Capture c = PlotOfA6DbBoost();
   ASSERT_EQ(c.width, 306);
   ASSERT_EQ(c.height, 198);
   EXPECT_EQ(c.at(303, 100), RGB(130, 130, 130)) << "background right of the frame";
@@ -488,13 +493,7 @@ TEST_F(ModuleTest, PlotShowsBackgroundAndTheCurveOfTheDesign) {
 // (12, 5), and the level labels of G 6 dB over 0 dB on their rows, 6.0 at
 // 20 + 89 - 6 * 178 / 80 and -0.0 on the 0 dB line.
 TEST_F(ModuleTest, PlotLabelsAreCentredOnTheirPoints) {
-  ShowDialog();
-  Click(Item(3015));
-  Type(3018, "6");
-  PressEnter(3018);
-  HWND plot = Item(kPlotId);
-  ASSERT_NE(plot, nullptr);
-  Capture c = CaptureWindow(plot, true);
+  const Capture c = PlotOfA6DbBoost();
   ASSERT_EQ(c.width, 306);
   ASSERT_EQ(c.height, 198);
   struct Case {
