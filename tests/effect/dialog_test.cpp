@@ -18,6 +18,16 @@ class DialogTest : public EffectTest {
     PressKey(dlg(), id, VK_RETURN);
     PumpMessages();
   }
+  // The num, den, protoNum and protoDen rows of a record, one after another.
+  static std::vector<double> Coefficients(const BandRecord& rec) {
+    std::vector<double> v;
+    const int rows = rec.rows();
+    v.insert(v.end(), rec.num, rec.num + rows * kDigitalRowWidth);
+    v.insert(v.end(), rec.den, rec.den + rows * kDigitalRowWidth);
+    v.insert(v.end(), rec.protoNum, rec.protoNum + rows * kProtoRowWidth);
+    v.insert(v.end(), rec.protoDen, rec.protoDen + rows * kProtoRowWidth);
+    return v;
+  }
 };
 
 TEST_F(DialogTest, InitialTextsLimitsAndStates) {
@@ -70,8 +80,14 @@ TEST_F(DialogTest, ThePlotPanelStartsNarrowedAndTogglesBy353) {
 
 TEST_F(DialogTest, TypingSixIntoGAndPressingEnterBoostsTheBand) {
   std::vector<int> liveRowsAt132;
+  std::vector<std::vector<double>> liveAt131, liveAt132;
+  const std::vector<double> liveBefore = Coefficients(live());
   host->SetObserver([&](const HostCall& c) {
-    if (c.code == 132) liveRowsAt132.push_back(live().rows());
+    if (c.code == 131) liveAt131.push_back(Coefficients(live()));
+    if (c.code == 132) {
+      liveRowsAt132.push_back(live().rows());
+      liveAt132.push_back(Coefficients(live()));
+    }
   });
   host->ClearCalls();
   Commit(3018, "6");
@@ -81,6 +97,13 @@ TEST_F(DialogTest, TypingSixIntoGAndPressingEnterBoostsTheBand) {
   EXPECT_DOUBLE_EQ(edited().GB, 1.0);
   EXPECT_EQ(host->Codes(), (std::vector<int>{131, 132}));
   EXPECT_EQ(liveRowsAt132, (std::vector<int>{3}));
+  // The live rows change between the two codes: the previous cascade up to
+  // 131, the new design at 132.
+  ASSERT_EQ(liveAt131.size(), 1u);
+  ASSERT_EQ(liveAt132.size(), 1u);
+  EXPECT_EQ(liveAt131[0], liveBefore);
+  EXPECT_EQ(liveAt132[0], Coefficients(edited()));
+  EXPECT_NE(liveAt132[0], liveAt131[0]);
   EXPECT_EQ(fx->mode.load(), Active);
   // The filtered output is the direct-form cascade of the live band sections.
   std::vector<double> x = TestSignal(1024), y;
@@ -184,6 +207,84 @@ TEST_F(DialogTest, CommittedValuesReachTheEditedRecord) {
   EXPECT_DOUBLE_EQ(fx->Fs, 0.001);
   Commit(3006, "-3");
   EXPECT_DOUBLE_EQ(edited().f0, 0.0);
+}
+
+// G0's field is hidden; shown, it is typed into like the others. Its commit
+// stores G0, and whether G0 fits G and GB decides whether the redesign it
+// ends in designs anything (f0, Df and N read back as rejected values, so
+// that nothing else marks the record).
+TEST_F(DialogTest, CommittingG0StoresItAndMarksARedesignOnlyWhenItFitsTheGains) {
+  const struct {
+    const char *g, *gb, *g0, *shown;  // G and GB committed first; G0 typed, and as the field shows it
+    double stored;
+    bool due;
+  } cases[] = {
+      {"6", "3", "2.50", "2.50", 2.5, true},  // 0 <= G0 <= GB < G
+      {"6", "3", "3", "3", 3.0, true},        // G0 equal to GB
+      {"6", "3", "4", "4", 4.0, false},       // above GB
+      {"6", "3", "-1", "-1", -1.0, false},    // negative under positive gains
+      {"-6", "-3", "-1.0", "-1.0", -1.0, true},  // negative, above both
+      {"-6", "-3", "-3", "-3", -3.0, false},  // equal to GB is not above it
+      {"-6", "-3", "1", "1", 1.0, false},     // positive over negative gains
+  };
+  for (const auto& c : cases) {
+    Make(512, 48000);
+    Commit(3018, c.g);
+    Commit(3003, c.gb);
+    const std::string gText = Text(3018), gbText = Text(3003);
+    for (int id : {3006, 3007, 3008}) dlg().Field(id).SetText("-1");
+    std::vector<int> changedAt131;
+    host->SetObserver([&](const HostCall& call) {
+      if (call.code == 131) changedAt131.push_back(edited().changed);
+    });
+    host->ClearCalls();
+    dlg().ShowItem(3001, true);
+    Commit(3001, c.g0);
+    EXPECT_EQ(Text(3001), c.shown) << c.g0;
+    EXPECT_DOUBLE_EQ(edited().G0, c.stored) << c.g0;
+    EXPECT_EQ(host->Codes(), (std::vector<int>{131, 132})) << c.g0;
+    EXPECT_EQ(changedAt131, (std::vector<int>{c.due})) << c.g0;
+    EXPECT_FALSE(edited().changed) << c.g0;
+    // No other text is written.
+    EXPECT_EQ(Text(3018), gText) << c.g0;
+    EXPECT_EQ(Text(3003), gbText) << c.g0;
+  }
+}
+
+TEST_F(DialogTest, SetRefGainStoresG0AndSetsTheMarkByItsFitToTheGains) {
+  const struct {
+    double x, G, GB;
+    bool mark;
+  } cases[] = {
+      {2, 6, 3, true},     {3, 6, 3, true},      {4, 6, 3, false},   {2, 1, 3, false},
+      {0, 0, 0, true},     {0, -1, 3, false},    {-1, -6, -3, true}, {-3, -6, -3, false},
+      {-1, -6, 2, false},  {-7, -6, -3, false},  {-0.5, -1, -1, true},
+  };
+  for (const auto& c : cases) {
+    edited().G = c.G;
+    edited().GB = c.GB;
+    edited().changed = !c.mark;
+    dlg().SetRefGain(c.x, kEditedRecord);
+    EXPECT_EQ(edited().G0, c.x) << c.x << " " << c.G << " " << c.GB;
+    EXPECT_EQ(edited().changed, c.mark) << c.x << " " << c.G << " " << c.GB;
+  }
+}
+
+// Typed text is cut to each field's text limit: 16 characters, none set
+// for G and Range. (The tolerance field is read-only: nothing is typed.)
+TEST_F(DialogTest, TypedTextIsCutToTheFieldsLimit) {
+  const std::string typed = "1234567890123456789012345678901234567890";
+  const struct {
+    int id;
+    size_t kept;
+  } cases[] = {{3001, 16}, {3002, 16}, {3003, 16}, {3006, 16}, {3007, 16},
+               {3008, 16}, {3010, 16}, {3018, 40}, {3016, 40}};
+  for (const auto& c : cases) {
+    dlg().ShowItem(c.id, true);  // G0 is hidden
+    dlg().EnableItem(c.id, true);  // Gs is disabled
+    TypeText(dlg(), c.id, typed);
+    EXPECT_EQ(dlg().GetItemText(c.id, 100), typed.substr(0, c.kept)) << c.id;
+  }
 }
 
 TEST_F(DialogTest, SwitchingToEllipticAndBack) {

@@ -2,6 +2,7 @@
 // the exact arithmetic of the rotated sections.
 #include <xmmintrin.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "tests/effect/effect_fixture.h"
@@ -66,6 +67,12 @@ class ProcessTest : public EffectTest {
       if (rec.state[i] != 0.0) return false;
     return true;
   }
+  // The state rows of the filter Process runs.
+  bool RunningStateIsZero() {
+    const RunningFilter* f = fx->runningFilter.current();
+    EXPECT_NE(f, nullptr);
+    return f && std::all_of(f->state.get(), f->state.get() + f->rows * 4, [](double v) { return v == 0.0; });
+  }
 };
 
 TEST_F(ProcessTest, BypassedAndFlatCopyTheInputZeroTheIrAndTheState) {
@@ -73,16 +80,22 @@ TEST_F(ProcessTest, BypassedAndFlatCopyTheInputZeroTheIrAndTheState) {
   const std::vector<double> x = TestSignal(512);
   RunBlock(x);  // leaves state behind
   ASSERT_FALSE(StateIsZero(live()));
+  const double c = std::cos(live().w0), d = std::sqrt(1 - c * c);
   for (int mode : {Bypassed, Flat}) {
     RunBlock(x);
+    ASSERT_FALSE(RunningStateIsZero()) << mode;
     fx->mode = mode;
     std::vector<double> ir;
     const std::vector<double> y = RunBlock(x, &ir);
     EXPECT_EQ(y, x) << mode;
     EXPECT_EQ(ir, std::vector<double>(512, 0.0)) << mode;
     EXPECT_TRUE(StateIsZero(live())) << mode;
-    EXPECT_TRUE(StateIsZero(edited())) << mode;
+    // The state zeroed is the one the filter runs on: the next filtered
+    // block starts from rest.
+    EXPECT_TRUE(RunningStateIsZero()) << mode;
     fx->mode = Active;
+    std::vector<double> rest(live().rows() * 4, 0.0);
+    EXPECT_EQ(RunBlock(x), ReferenceRotated(x, live().rows(), c, d, live().protoDen, live().protoNum, rest)) << mode;
   }
 }
 

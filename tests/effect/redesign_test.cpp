@@ -2,7 +2,10 @@
 // 131 and 132, the resizing on order changes and the final mode.
 #include <algorithm>
 
+#include <functional>
+
 #include "analysis/graph.h"
+#include "tests/effect/allocation_probe.h"
 #include "tests/effect/effect_fixture.h"
 
 namespace {
@@ -140,18 +143,82 @@ TEST_F(RedesignTest, OrderChangesResizeOnlyWhenTheRowCountChanges) {
   for (int i = 0; i < 512; ++i) ASSERT_NEAR(y[i], ref[i], 1e-12 * MaxAbs(ref)) << i;
 }
 
+// The resize sends nothing to the host, so the mode is looked at from its
+// allocations: those made between codes 131 and 132 while the edited
+// record still has its old row count are the resize's own.
 TEST_F(RedesignTest, ResizingARunningEffectShowsBypassedMeanwhileAndRestoresTheMode) {
-  fx->Start();
-  SetGains("6", "1");
-  fx->dialog.Field(3008).SetText("8");
-  int modeAt132 = -1;
-  host->SetObserver([&](const HostCall& c) {
-    if (c.code == 132) modeAt132 = fx->mode.load();
-  });
-  fx->Redesign();
-  EXPECT_EQ(modeAt132, Active);
-  EXPECT_EQ(live().L, 4);
-  EXPECT_EQ(fx->mode.load(), Active);
+  struct Probe {
+    PlugIn* fx = nullptr;
+    bool betweenCodes = false;
+    int oldL = 0;
+    int bypassed = 0, other = 0;  // modes seen at the resize's allocations
+  };
+  for (bool running : {true, false}) {
+    Make(512, 48000);
+    if (running) fx->Start();
+    SetGains("6", "1");
+    fx->dialog.Field(3008).SetText("8");
+    Probe probe{fx, false, edited().L};
+    int modeAt132 = -1;
+    host->SetObserver([&](const HostCall& c) {
+      if (c.code == 131) probe.betweenCodes = true;
+      if (c.code == 132) {
+        probe.betweenCodes = false;
+        modeAt132 = fx->mode.load();
+      }
+    });
+    effect_test::ObserveAllocations(
+        [](void* context) {
+          Probe& p = *static_cast<Probe*>(context);
+          if (!p.betweenCodes || p.fx->records[kEditedRecord].L != p.oldL) return;
+          ++(p.fx->mode.load() == Bypassed ? p.bypassed : p.other);
+        },
+        &probe);
+    fx->Redesign();
+    effect_test::ObserveAllocations(nullptr, nullptr);
+    if (running) {
+      EXPECT_GT(probe.bypassed, 0);
+      EXPECT_EQ(probe.other, 0);
+    } else {
+      EXPECT_EQ(probe.bypassed, 0) << "only a running effect shows Bypassed";
+      EXPECT_GT(probe.other, 0);
+    }
+    EXPECT_EQ(modeAt132, Active) << running;
+    EXPECT_EQ(live().L, 4) << running;
+    EXPECT_EQ(fx->mode.load(), Active) << running;
+  }
+}
+
+// The read-back looks at the first 59 characters of a field: a 7 in the
+// 59th place is read, one in the 60th is not.
+TEST_F(RedesignTest, TheReadBackLooksAtFiftyNineCharacters) {
+  int modeAt131 = -1;
+  const struct {
+    int id;
+    const char* name;
+    std::function<double()> read;
+    double at59, at60;
+  } cases[] = {
+      {3006, "f0", [&] { return edited().f0; }, 7, 0},
+      {3007, "Df", [&] { return edited().Df; }, 7, 0},
+      {3008, "N", [&] { return double(edited().N); }, 7, 0},
+      {3010, "Fs", [&] { return fx->Fs; }, 7, 0},
+      // G and GB: the flat test (the other gain reads 0).
+      {3018, "G", [&] { return double(modeAt131); }, Active, Flat},
+      {3003, "GB", [&] { return double(modeAt131); }, Active, Flat},
+  };
+  for (const auto& c : cases) {
+    for (size_t length : {59, 60}) {
+      Make(512, 48000);
+      host->SetObserver([&](const HostCall& call) {
+        if (call.code == 131) modeAt131 = fx->mode.load();
+      });
+      const std::string text = std::string(length - 1, '0') + "7";
+      fx->dialog.Field(c.id).SetText(text.c_str());
+      fx->Redesign();
+      EXPECT_EQ(c.read(), length == 59 ? c.at59 : c.at60) << c.name << ", " << length << " characters";
+    }
+  }
 }
 
 TEST_F(RedesignTest, TheSampleRateIsTakenFromItsField) {

@@ -166,6 +166,21 @@ TEST_F(StateTest, ChangeSampleRateKeepsValuesInsideTheLimits) {
   EXPECT_EQ(Text(3006), "11.025");
 }
 
+// The rate change looks at the first 63 characters of the Df and f0 texts:
+// a 12 ending in the 63rd place reads as 12 (above the limits at 22.05 kHz),
+// one ending in the 64th as 1.
+TEST_F(StateTest, ChangeSampleRateLooksAtSixtyThreeCharacters) {
+  for (int id : {3007, 3006}) {
+    for (size_t length : {63, 64}) {
+      Make(512, 48000);
+      const std::string text = std::string(length - 2, '0') + "12";
+      fx->dialog.Field(id).SetText(text.c_str());
+      fx->ChangeSampleRate(22050, 1);
+      EXPECT_EQ(Text(id), length == 63 ? "5.5125" : text) << id << ", " << length << " characters";
+    }
+  }
+}
+
 TEST_F(StateTest, ChangeSampleRateWithAnotherSelectorDoesNothing) {
   host->ClearCalls();
   fx->ChangeSampleRate(22050, 0);
