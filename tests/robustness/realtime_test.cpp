@@ -82,10 +82,15 @@ TEST(RealTime, ProcessAllocatesNothingAndTakesNoLockWhileTheOtherThreadRedesigns
 
 // One host entry, run with the k-th allocation failing for every k until
 // it runs through: the entry returns, and the effect keeps filtering with
-// the previous filter or the new one, never with a half-made one.
+// the previous filter or the new one, never with a half-made one and never
+// with the pass-through unless the entry installs it on its way.
 struct FailingEntry {
   const char* name;
   void (*run)(PlugIn& fx, HostSession& host);
+  // The entry runs the pass-through on its way (a block-length change
+  // publishes it before the host's Start redesigns), so a failure after
+  // that may leave it running.
+  bool passThroughOnTheWay;
 };
 
 void LoadNewDesign(PlugIn& fx, HostSession&) { fx.LoadState(); }  // the host holds Boost(2, 9)
@@ -129,6 +134,7 @@ TEST_P(AllocationFailure, LeavesTheEffectWorking) {
   const std::vector<double> before = FreshOutput(Boost(1, 6), x);
   const std::vector<double> after = FreshOutput(Boost(1, 6), x, GetParam().run);
   const std::vector<double> later = FreshOutput(Boost(2, 9), x);
+  ASSERT_GT(RelativeDifference(before, x), 1e-3) << "the previous filter must be told from the pass-through";
   bool ranThrough = false;
   for (long k = 0; k < 2000 && !ranThrough; ++k) {
     SCOPED_TRACE("failing allocation " + std::to_string(k));
@@ -140,11 +146,18 @@ TEST_P(AllocationFailure, LeavesTheEffectWorking) {
     GetParam().run(*fx, *host);
     ranThrough = !AllocationFailed();
     FailAllocationAfter(-1);
-    // A whole filter runs: the previous one, the new one, or (after a
-    // block-length change) the pass-through; never a half-made one.
+    // A whole filter runs: the previous one, the one the entry installs
+    // when nothing fails, or the pass-through where the entry publishes it
+    // on its way; never a half-made one. An entry that ran through
+    // installed its own.
     const std::vector<double> y = Block(x);
-    EXPECT_TRUE(RelativeDifference(y, before) <= 1e-12 || RelativeDifference(y, after) <= 1e-12 ||
-                RelativeDifference(y, x) <= 1e-12);
+    const double fromBefore = RelativeDifference(y, before), fromAfter = RelativeDifference(y, after);
+    const bool passThrough = GetParam().passThroughOnTheWay && RelativeDifference(y, x) <= 1e-12;
+    if (ranThrough)
+      EXPECT_LE(fromAfter, 1e-12);
+    else
+      EXPECT_TRUE(fromBefore <= 1e-12 || fromAfter <= 1e-12 || passThrough)
+          << "differs from the previous filter by " << fromBefore << " and from the new one by " << fromAfter;
     ASSERT_NO_FATAL_FAILURE(ExpectWorking());
     // A later change succeeds as on a fresh effect.
     Load(Boost(2, 9));
@@ -155,9 +168,9 @@ TEST_P(AllocationFailure, LeavesTheEffectWorking) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, AllocationFailure,
-                         ::testing::Values(FailingEntry{"LoadState", &LoadNewDesign},
-                                           FailingEntry{"ChangeBlockLength", &ChangeLength},
-                                           FailingEntry{"ChangeSampleRate", &ChangeRate}),
+                         ::testing::Values(FailingEntry{"LoadState", &LoadNewDesign, false},
+                                           FailingEntry{"ChangeBlockLength", &ChangeLength, true},
+                                           FailingEntry{"ChangeSampleRate", &ChangeRate, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AllocationFailureAtLoad, LoadEffectGivesNullOrAWorkingEffect) {

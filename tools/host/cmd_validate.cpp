@@ -1,10 +1,11 @@
 // quorel-host validate MODULE [--seconds S]: checks any module of this
 // boundary through its two exports and its effect table: many instances,
 // every block length and rate a host may use, finite output, no write past a
-// buffer, settings that survive a save and a load, null data pointers,
-// bypass switched while audio runs, and a storm of changes on one thread
-// while another processes. One line per check, then a summary; exit status 0
-// only when every check passed.
+// buffer, a loaded boost of each filter type that really filters (its gain
+// at f0 and far away), settings that survive a save and a load, null data
+// pointers, bypass switched while audio runs, and a storm of changes on one
+// thread while another processes. One line per check, then a summary; exit
+// status 0 only when every check passed.
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -68,6 +69,12 @@ struct Tally {
 std::string Num(double v) {
   char text[64];
   std::snprintf(text, sizeof text, "%.6g", v);
+  return text;
+}
+
+std::string Db(double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f dB", v);
   return text;
 }
 
@@ -144,6 +151,78 @@ SavedSettings BoostFor(int32_t rateHz, int32_t type = 1) {
   s.GB = 4.5;
   s.Gs = 2.0;
   return s;
+}
+
+// The band the filtering checks load: a 12 dB boost of order 5 at 4 kHz,
+// 1 kHz wide, at 48 kHz. An odd order puts every type's peak gain at f0.
+// Outside the band a Chebyshev II design ripples between 0 dB and GB, and
+// an elliptic one between 0 dB and Gs, so these are small there.
+constexpr double kBoostDb = 12.0;
+constexpr double kBoostF0Hz = 4000.0;
+constexpr double kFarHz = 16000.0;  // far outside the band, where the gain is back to 0 dB
+constexpr double kGainToleranceDb = 0.1;
+
+SavedSettings KnownBoost(int32_t type) {
+  SavedSettings s;
+  s.type = type;
+  s.N = 5;
+  s.Fs = 48.0;
+  s.f0 = kBoostF0Hz / 1000.0;
+  s.Df = 1.0;
+  s.G = kBoostDb;
+  s.GB = type == 3 ? 0.05 : 6.0;
+  s.Gs = 0.05;
+  return s;
+}
+
+// The level of a steady sine of fHz through a fresh instance given `s`, in
+// dB relative to the input: a second in blocks of 512 at 48 kHz, measured
+// over the last 4800 samples (whole periods of the frequencies used here,
+// long after the start has died away).
+double LevelGainDb(Outcome& o, LoadEffectFn load, const SavedSettings& s, double fHz) {
+  constexpr int32_t kRate = 48000, kBlock = 512, kBlocks = 94, kWindow = 4800;
+  Instance inst(load, kBlock, kRate);
+  if (!inst.fx) {
+    o.Fail("LoadEffect gave null");
+    return 0.0;
+  }
+  inst.Load(s);
+  inst.fx->Start();
+  Streams st(kBlock);
+  std::vector<double> input(kBlock);
+  double inPower = 0.0, outPower = 0.0;
+  const double step = 2.0 * 3.14159265358979323846 * fHz / kRate;
+  for (int32_t b = 0; b < kBlocks && o.passed; ++b) {
+    for (int32_t i = 0; i < kBlock; ++i) input[i] = 0.5 * std::sin(step * (b * kBlock + i));
+    Fill(st, input);
+    ProcessBlock(inst.fx, st, kBlock);
+    CheckBlock(o, st, input, kBlock, Num(fHz) + " Hz sine, block " + std::to_string(b));
+    for (int32_t i = 0; i < kBlock; ++i) {
+      if ((kBlocks - b) * kBlock - i > kWindow) continue;
+      inPower += input[i] * input[i];
+      outPower += st.out.data()[i] * st.out.data()[i];
+    }
+  }
+  inst.fx->Stop();
+  return 10.0 * std::log10(outPower / inPower);
+}
+
+// A loaded boost really filters: the level of a sine at f0 rises by G, one
+// far away passes at 0 dB. A module that loads the settings but runs no
+// filter (a pass-through) fails here.
+void CheckBoostFilters(Outcome& o, LoadEffectFn load, int32_t type) {
+  const SavedSettings s = KnownBoost(type);
+  const double atF0 = LevelGainDb(o, load, s, kBoostF0Hz);
+  const double far = LevelGainDb(o, load, s, kFarHz);
+  if (!o.passed) return;
+  const std::string measured = Db(atF0) + " at " + Num(kBoostF0Hz) + " Hz, " + Db(far) + " at " +
+                               Num(kFarHz) + " Hz";
+  if (!(std::fabs(atF0 - kBoostDb) <= kGainToleranceDb))
+    o.Fail("a " + Num(kBoostDb) + " dB boost at " + Num(kBoostF0Hz) + " Hz gives " + measured);
+  else if (!(std::fabs(far) <= kGainToleranceDb))
+    o.Fail("outside the band the gain should be 0 dB: " + measured);
+  else
+    o.detail = measured;
 }
 
 void CheckInfo(Outcome& o, const ModuleLoader& module) {
@@ -326,10 +405,10 @@ void CheckBypassWhileProcessing(Outcome& o, LoadEffectFn load, double seconds) {
     o.detail = std::to_string(toggles) + " toggles over " + std::to_string(blocks.load()) + " blocks";
 }
 
-// The storm: commits, order and type changes, state loads, rate and
-// block-length changes on this thread while another processes without a
-// pause. Afterwards the instance sounds like a fresh one given the final
-// settings.
+// The storm: new designs, order and type changes (each a state load), rate
+// and block-length changes on this thread while another processes without
+// a pause. Afterwards the instance sounds like a fresh one given the final
+// settings, and that final boost filters.
 void CheckStorm(Outcome& o, LoadEffectFn load, double seconds) {
   constexpr int32_t kRatesOfStorm[] = {8000, 22050, 44100, 48000, 96000};
   constexpr int32_t kStormBlocks[] = {2, 3, 64, 480, 512, 4096};
@@ -402,6 +481,9 @@ void CheckStorm(Outcome& o, LoadEffectFn load, double seconds) {
   const int32_t rate = inst.host.sampleRate();
   SavedSettings last = RandomValidSettings(rng, rate / 1000.0);
   last.type = 1;  // Butterworth: a design every module of this kind runs
+  last.G = 12.0;  // a boost, so its output cannot be the input
+  last.GB = 6.0;
+  last.Gs = 3.0;
   inst.Load(last);
   inst.fx->Start();
   stop.store(true);
@@ -421,7 +503,7 @@ void CheckStorm(Outcome& o, LoadEffectFn load, double seconds) {
     Fill(s, silence);
     ProcessBlock(inst.fx, s, n);
   }
-  double worst = 0.0, scale = 1e-300;
+  double worst = 0.0, scale = 1e-300, change = 0.0, inScale = 1e-300;
   for (int k = 0; k < std::max(1, 2048 / n); ++k) {
     const std::vector<double> input = RandomNoise(static_cast<size_t>(n), 400u + k);
     Fill(s, input);
@@ -431,10 +513,16 @@ void CheckStorm(Outcome& o, LoadEffectFn load, double seconds) {
     for (int32_t i = 0; i < n; ++i) {
       worst = std::max(worst, std::fabs(s.out.data()[i] - f.out.data()[i]));
       scale = std::max(scale, std::fabs(f.out.data()[i]));
+      change = std::max(change, std::fabs(s.out.data()[i] - input[i]));
+      inScale = std::max(inScale, std::fabs(input[i]));
     }
   }
   if (worst > 1e-12 * scale)
     o.Fail("afterwards the output differs from a fresh instance's by " + Num(worst / scale) + " relative");
+  // Both could pass the input through; the final boost must filter.
+  if (change <= 1e-3 * inScale)
+    o.Fail("afterwards the final " + Num(last.G) + " dB boost leaves the input unchanged (" +
+           Num(change / inScale) + " relative)");
   if (o.passed)
     o.detail = std::to_string(commits) + " changes (" + std::to_string(structural) +
                " of order or block length) over " + std::to_string(blocks.load()) + " blocks";
@@ -466,6 +554,9 @@ int RunValidate(const CommandArgs& args) {
                 [&](Outcome& o) { CheckBlockAndRate(o, load, rate, n, next); });
     }
   }
+  for (int32_t type = 1; type <= 4; ++type)
+    tally.Run(std::string("a loaded boost filters, ") + FilterTypeName(type),
+              [&](Outcome& o) { CheckBoostFilters(o, load, type); });
   tally.Run("save and load", [&](Outcome& o) { CheckSaveLoad(o, load); });
   tally.Run("null data pointers", [&](Outcome& o) { CheckNullPointers(o, load); });
   tally.Run("bypass while processing", [&](Outcome& o) { CheckBypassWhileProcessing(o, load, seconds / 4.0); });
