@@ -4,9 +4,10 @@
 //
 // The writer publishes a new object with one atomic exchange; the audio
 // thread marks its slot "taking", loads the published pointer and announces
-// it in the slot until the block ends. The writer frees the object it
-// replaced once the slot shows neither "taking" nor that object, so it waits
-// at most for the block that is running. A take that began before the
+// it in the slot until the block ends. The writer gets the object it
+// replaced back once the slot shows neither "taking" nor that object, so it
+// waits at most for the block that is running, and may then write into that
+// object and publish it again. A take that began before the
 // exchange either announces the old object (and the writer waits for it) or
 // still shows "taking" (and the writer waits for the announcement); one that
 // began after it loads the new object (the order of the atomic operations is
@@ -26,13 +27,15 @@ class Handoff {
   Handoff(const Handoff&) = delete;
   Handoff& operator=(const Handoff&) = delete;
 
-  // Writer: makes `next` the object the following blocks use and frees the
-  // previous one after the audio thread has let go of it.
-  void Publish(std::unique_ptr<T> next) {
+  // Writer: makes `next` the object the following blocks use and returns
+  // the previous one (null before the first) once the audio thread has let
+  // go of it: the audio thread never sees it again unless it is published
+  // anew. A caller that does not reuse it drops it.
+  std::unique_ptr<T> Publish(std::unique_ptr<T> next) {
     T* old = published_.exchange(next.release());
-    if (!old) return;
+    if (!old) return nullptr;
     for (T* held = inUse_.load(); held == old || held == Taking(); held = inUse_.load()) std::this_thread::yield();
-    delete old;
+    return std::unique_ptr<T>(old);
   }
 
   // Writer: the object last published (null before the first).

@@ -64,6 +64,22 @@ void CopyName(char* dst, size_t bytes, const char* name) {
   std::strncpy(dst, name, bytes);
 }
 
+// Publishes `spare` through `handoff`; the object handed back becomes the
+// spare. One that holds less than the object just published is replaced by
+// one as large, so the next publish of this size allocates nothing (when
+// that allocation fails, the smaller one stays and grows when next filled;
+// what runs is not affected either way).
+template <class T>
+void PublishSpare(Handoff<T>& handoff, std::unique_ptr<T>& spare) {
+  const int32_t capacity = spare->capacity;
+  spare = handoff.Publish(std::move(spare));
+  if (!spare || spare->capacity >= capacity) return;
+  try {
+    spare = T::WithCapacity(capacity);
+  } catch (const std::bad_alloc&) {
+  }
+}
+
 }  // namespace
 
 PlugIn::PlugIn(HostCallback cb, int32_t valueA, int32_t valueB)
@@ -137,8 +153,8 @@ void PlugIn::ReleaseRecordArrays() {
 }
 
 void PlugIn::ReleaseBlockArrays() {
-  ReleaseArray(inWork);
-  ReleaseArray(outWork);
+  inWork = nullptr;  // the published work arrays' own
+  outWork = nullptr;
   ReleaseArray(irBuffer);
   workLength = 0;
   irLength = 0;
@@ -165,20 +181,21 @@ void PlugIn::AllocateBuffers() { AllocateBuffers(binCount); }
 
 void PlugIn::AllocateBuffers(int32_t bins) {
   const int32_t n = QueryBlockLength();
-  const size_t work = n > 0 ? static_cast<size_t>(n) : 0;
   const size_t ir = bins > 1 ? 2 * (static_cast<size_t>(bins) - 1) : 0;
-  std::unique_ptr<double[]> newIn(new double[work]());
-  std::unique_ptr<double[]> newOut(new double[work]());
+  std::unique_ptr<WorkArrays> work = WorkArrays::Make(n);
   std::unique_ptr<double[]> newIr(new double[ir]());
   RecordArrays live(records[kLiveRecord].L);
   RecordArrays edited(records[kEditedRecord].L);
 
   ReleaseRecordArrays();
   ReleaseBlockArrays();
-  inWork = newIn.release();
-  outWork = newOut.release();
+  // The next blocks use the new work arrays (with the filter that runs
+  // now); inWork and outWork name them.
+  inWork = work->inWork.get();
+  outWork = work->outWork.get();
+  workLength = work->length;
+  runningWork.Publish(std::move(work));
   irBuffer = newIr.release();
-  workLength = static_cast<int32_t>(work);
   irLength = static_cast<int32_t>(ir);
   binCount = bins;
   live.InstallInto(records[kLiveRecord], false);
@@ -253,18 +270,24 @@ void PlugIn::DesignLive() {
 
 void PlugIn::InstallLiveFilter() {
   BandRecord& live = records[kLiveRecord];
-  std::unique_ptr<RunningFilter> next;
   if (IsRunnable(live, live.rows()))
-    next = RunningFilter::FromRecord(live, live.rows(), workLength);
+    RunningFilter::FromRecord(spareFilter, live, live.rows());
   else if (!runningFilter.current())
-    next = RunningFilter::PassThrough(workLength, live.rows());
+    RunningFilter::PassThrough(spareFilter, live.rows());
   else
     return;  // not installed: the previous filter keeps running
-  live.state = next->state.get();
-  runningFilter.Publish(std::move(next));
+  PublishSpareFilter();
 }
 
-void PlugIn::InstallImpulseResponse() { runningImpulse.Publish(ImpulseTable::Copy(irBuffer, irLength)); }
+void PlugIn::PublishSpareFilter() {
+  records[kLiveRecord].state = spareFilter->state.get();
+  PublishSpare(runningFilter, spareFilter);
+}
+
+void PlugIn::InstallImpulseResponse() {
+  ImpulseTable::Copy(spareImpulse, irBuffer, irLength);
+  PublishSpare(runningImpulse, spareImpulse);
+}
 
 void PlugIn::AllocateResponseArrays() { ::AllocateResponseArrays(response, binCount); }
 

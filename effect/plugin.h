@@ -1,11 +1,12 @@
 // The effect object: one band of the equaliser as a host sees it. Owns the
 // parameter dialog, the shape chooser, the live and edited band records, the
-// block work arrays, the approximate impulse response and the response
-// workspace.
+// block work arrays (through the Handoff that publishes them), the
+// approximate impulse response and the response workspace.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "analysis/response.h"
 #include "effect/band_record.h"
@@ -88,14 +89,17 @@ class PlugIn final : public ZevEffect {
   int32_t binCount;  // response points
   ResponseArrays response;
   double* irBuffer;  // 2 * (binCount - 1) values
-  double* inWork;    // one block: input copy
-  double* outWork;   // one block: filtered output
+  // One block: input copy and filtered output. The writer side's view of the
+  // published work arrays (runningWork), which own them and which only the
+  // audio thread writes.
+  double* inWork;
+  double* outWork;
   std::atomic<int32_t> mode;
   int32_t filterType;
 
   // Samples inWork and outWork hold, and values irBuffer holds. A block
-  // longer than these (possible only after a failed reallocation) passes
-  // through unfiltered instead of overrunning them.
+  // longer than the work arrays is filtered in pieces of their length; the
+  // impulse output gets the irLength values there are.
   int32_t workLength;
   int32_t irLength;
 
@@ -103,6 +107,7 @@ class PlugIn final : public ZevEffect {
   // (docs/architecture.md, "Real-time handoff"). The live record's `state`
   // is the running filter's state array, owned by the running filter.
   Handoff<RunningFilter> runningFilter;
+  Handoff<WorkArrays> runningWork;
   Handoff<ImpulseTable> runningImpulse;
 
   // Publishes the live record's rows as the filter of the next blocks, with
@@ -115,6 +120,15 @@ class PlugIn final : public ZevEffect {
   void InstallImpulseResponse();
 
  private:
+  // The objects Publish handed back, refilled in place for the next publish
+  // (allocating only when they are too small): a redesign of the size of
+  // the previous one allocates nothing.
+  std::unique_ptr<RunningFilter> spareFilter;
+  std::unique_ptr<ImpulseTable> spareImpulse;
+  // Publishes spareFilter, filled by the caller, as the filter of the next
+  // blocks; the live record's `state` names its state from then on. The
+  // filter handed back becomes the spare.
+  void PublishSpareFilter();
   void ReleaseRecordArrays();
   void ReleaseBlockArrays();
   // The live record's N, r, L and six cascade arrays (zero) follow the

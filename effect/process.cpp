@@ -3,9 +3,9 @@
 // response on the second output in every mode.
 //
 // Process reads only what the writer side published for it (the running
-// filter and the impulse table, see effect/handoff.h) and `mode`: it never
-// allocates, locks, waits or calls the system, and never touches the band
-// records, which the redesign rewrites from another thread.
+// filter, the work arrays and the impulse table, see effect/handoff.h) and
+// `mode`: it never allocates, locks, waits or calls the system, and never
+// touches the band records, which the redesign rewrites from another thread.
 #include <algorithm>
 #include <cmath>
 
@@ -65,28 +65,32 @@ int PlugIn::Process(StreamBuffer** inputs, StreamBuffer** outputs, int32_t) {
   const DenormalGuard flushDenormals;
   // Taken independently; each is null only before anything was published.
   const BlockHold<RunningFilter> filterHold(runningFilter);
+  const BlockHold<WorkArrays> workHold(runningWork);
   const BlockHold<ImpulseTable> impulseHold(runningImpulse);
   RunningFilter* f = filterHold.get();
+  const WorkArrays* work = workHold.get();
   const ImpulseTable* impulse = impulseHold.get();
 
   if (filtered->data) {
     if (!in->data) {
       Zero(filtered->data, filtered->length);
-    } else if (filtering && f && f->workLength >= 1) {
+    } else if (filtering && f && work && work->length >= 1) {
       // In pieces of the work arrays' length: the host may answer a longer
       // block than the arrays were made for.
+      double* workIn = work->inWork.get();
+      double* workOut = work->outWork.get();
       for (int32_t done = 0; done < n;) {
-        const int32_t count = std::min(n - done, f->workLength);
-        Copy(in->data + done, f->inWork.get(), count);
-        FilterRowsFast(f->inWork.get(), f->outWork.get(), count, f->rows, f->w0, f->protoDen.get(),
-                       f->protoNum.get(), f->state.get());
-        Copy(f->outWork.get(), filtered->data + done, count);
+        const int32_t count = std::min(n - done, work->length);
+        Copy(in->data + done, workIn, count);
+        FilterRowsFast(workIn, workOut, count, f->rows, f->w0, f->protoDen.get(), f->protoNum.get(),
+                       f->state.get());
+        Copy(workOut, filtered->data + done, count);
         done += count;
       }
       // A non-finite input poisons the state; the next block starts clean.
       if (!AllFinite(f->state.get(), f->rows * kStateRowWidth)) Zero(f->state.get(), f->rows * kStateRowWidth);
     } else {
-      Copy(in->data, filtered->data, n);  // bypassing, or no filter to run
+      Copy(in->data, filtered->data, n);  // bypassing, or nothing to run with
     }
   }
   if (bypassing && f) Zero(f->state.get(), f->rows * kStateRowWidth);

@@ -90,9 +90,9 @@ int PlugIn::Redesign() {
       DesignRecord(edited);
 
       if (IsRunnable(edited, edited.rows())) {
-        // Made before the live record changes, so a failed allocation
-        // leaves both as they were.
-        std::unique_ptr<RunningFilter> next = RunningFilter::FromRecord(edited, edited.rows(), workLength);
+        // Made (in the spare) before the live record changes, so a failed
+        // allocation leaves both as they were.
+        RunningFilter::FromRecord(spareFilter, edited, edited.rows());
         if (live.rows() != edited.rows()) ResizeLiveRecord();
         live.w0 = w0;
         live.Dw = Dw;
@@ -106,8 +106,7 @@ int PlugIn::Redesign() {
         live.L = edited.L;
         live.Dw = edited.Dw;
         // The new filter starts at the next block boundary with zero state.
-        live.state = next->state.get();
-        runningFilter.Publish(std::move(next));
+        PublishSpareFilter();
         installed = true;
       }
     } else {

@@ -14,43 +14,64 @@ bool AllFinite(const double* p, int32_t count) {
 
 void Allocate(std::unique_ptr<double[]>& p, int32_t count) { p.reset(new double[count > 0 ? count : 1]()); }
 
+// f itself when it holds `rows` rows, else a new filter of that capacity
+// (f untouched until that allocation succeeded).
+RunningFilter& Reserve(std::unique_ptr<RunningFilter>& f, int32_t rows) {
+  if (!f || f->capacity < rows) f = RunningFilter::WithCapacity(rows);
+  return *f;
+}
+
 }  // namespace
 
-std::unique_ptr<RunningFilter> RunningFilter::FromRecord(const BandRecord& rec, int32_t rows, int32_t workLength) {
+std::unique_ptr<RunningFilter> RunningFilter::WithCapacity(int32_t capacity) {
   auto f = std::make_unique<RunningFilter>();
-  f->rows = rows;
-  f->w0 = rec.w0;
-  Allocate(f->protoNum, rows * kProtoRowWidth);
-  Allocate(f->protoDen, rows * kProtoRowWidth);
-  Allocate(f->state, rows * kStateRowWidth);
-  std::copy_n(rec.protoNum, rows * kProtoRowWidth, f->protoNum.get());
-  std::copy_n(rec.protoDen, rows * kProtoRowWidth, f->protoDen.get());
-  f->workLength = std::max<int32_t>(workLength, 0);
-  Allocate(f->inWork, f->workLength);
-  Allocate(f->outWork, f->workLength);
+  f->capacity = std::max<int32_t>(capacity, 1);
+  Allocate(f->protoNum, f->capacity * kProtoRowWidth);
+  Allocate(f->protoDen, f->capacity * kProtoRowWidth);
+  Allocate(f->state, f->capacity * kStateRowWidth);
   return f;
 }
 
-std::unique_ptr<RunningFilter> RunningFilter::PassThrough(int32_t workLength, int32_t stateRows) {
-  auto f = std::make_unique<RunningFilter>();
-  f->rows = 1;
-  Allocate(f->protoNum, kProtoRowWidth);
-  Allocate(f->protoDen, kProtoRowWidth);
-  Allocate(f->state, std::max<int32_t>(stateRows, 1) * kStateRowWidth);
-  f->protoNum[0] = 1.0;
-  f->protoDen[0] = 1.0;
-  f->workLength = std::max<int32_t>(workLength, 0);
-  Allocate(f->inWork, f->workLength);
-  Allocate(f->outWork, f->workLength);
-  return f;
+void RunningFilter::FromRecord(std::unique_ptr<RunningFilter>& f, const BandRecord& rec, int32_t rows) {
+  rows = std::max<int32_t>(rows, 0);
+  RunningFilter& to = Reserve(f, rows);
+  to.rows = rows;
+  to.w0 = rec.w0;
+  std::copy_n(rec.protoNum, rows * kProtoRowWidth, to.protoNum.get());
+  std::copy_n(rec.protoDen, rows * kProtoRowWidth, to.protoDen.get());
+  std::fill_n(to.state.get(), to.capacity * kStateRowWidth, 0.0);
 }
 
-std::unique_ptr<ImpulseTable> ImpulseTable::Copy(const double* values, int32_t length) {
+void RunningFilter::PassThrough(std::unique_ptr<RunningFilter>& f, int32_t stateRows) {
+  RunningFilter& to = Reserve(f, std::max<int32_t>(stateRows, 1));
+  to.rows = 1;
+  to.w0 = 0.0;
+  const double identity[kProtoRowWidth] = {1.0, 0.0, 0.0};
+  std::copy_n(identity, kProtoRowWidth, to.protoNum.get());
+  std::copy_n(identity, kProtoRowWidth, to.protoDen.get());
+  std::fill_n(to.state.get(), to.capacity * kStateRowWidth, 0.0);
+}
+
+std::unique_ptr<WorkArrays> WorkArrays::Make(int32_t length) {
+  auto w = std::make_unique<WorkArrays>();
+  w->length = std::max<int32_t>(length, 0);
+  Allocate(w->inWork, w->length);
+  Allocate(w->outWork, w->length);
+  return w;
+}
+
+std::unique_ptr<ImpulseTable> ImpulseTable::WithCapacity(int32_t capacity) {
   auto t = std::make_unique<ImpulseTable>();
-  t->length = values ? std::max<int32_t>(length, 0) : 0;
-  Allocate(t->values, t->length);
-  if (t->length) std::copy_n(values, t->length, t->values.get());
+  t->capacity = std::max<int32_t>(capacity, 0);
+  Allocate(t->values, t->capacity);
   return t;
+}
+
+void ImpulseTable::Copy(std::unique_ptr<ImpulseTable>& t, const double* values, int32_t length) {
+  length = values ? std::max<int32_t>(length, 0) : 0;
+  if (!t || t->capacity < length) t = WithCapacity(length);
+  t->length = length;
+  if (length) std::copy_n(values, length, t->values.get());
 }
 
 bool IsRunnable(const BandRecord& rec, int32_t rows) {

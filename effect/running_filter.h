@@ -1,7 +1,13 @@
-// What the audio thread runs: an immutable copy of the live cascade (its
-// rows and w0) with its own processing state and work arrays, and the
-// approximate impulse response it hands out. The redesign makes a new one
-// and publishes it through a Handoff; Process never reads the band records.
+// What the audio thread runs: a copy of the live cascade (its rows and w0)
+// with its own processing state, the work arrays of the block length, and
+// the approximate impulse response it hands out. The writer side fills these
+// and publishes them through Handoffs, and changes none while it is
+// published (the audio thread writes only the state); Process never reads
+// the band records.
+//
+// The arrays of a filter or a table may hold more than it is filled with:
+// the writer refills the objects Publish hands back in place when they are
+// large enough, so a redesign of the same size allocates nothing.
 #pragma once
 
 #include <cstdint>
@@ -10,27 +16,46 @@
 #include "effect/band_record.h"
 
 struct RunningFilter {
-  int32_t rows = 0;
+  int32_t rows = 0;                    // rows the cascade runs
   double w0 = 0.0;
-  std::unique_ptr<double[]> protoNum;  // rows x 3
-  std::unique_ptr<double[]> protoDen;  // rows x 3
-  std::unique_ptr<double[]> state;     // rows x 4, zero when made; the audio thread's
-  int32_t workLength = 0;              // samples the work arrays hold
+  int32_t capacity = 0;                // rows each array holds
+  std::unique_ptr<double[]> protoNum;  // capacity x 3
+  std::unique_ptr<double[]> protoDen;  // capacity x 3
+  std::unique_ptr<double[]> state;     // capacity x 4, zero when filled; the audio thread's
+
+  // A filter of no rows whose arrays hold `capacity` rows.
+  static std::unique_ptr<RunningFilter> WithCapacity(int32_t capacity);
+  // Makes `f` a copy of rows 0..rows-1 of `rec` at its w0 with zero state:
+  // in place when f holds that many rows, else f becomes a new filter (f is
+  // left as it was when that allocation fails).
+  static void FromRecord(std::unique_ptr<RunningFilter>& f, const BandRecord& rec, int32_t rows);
+  // The same for one row that multiplies by 1: the signal passes unchanged.
+  // The state holds at least stateRows rows (all zero), as many as the live
+  // record has.
+  static void PassThrough(std::unique_ptr<RunningFilter>& f, int32_t stateRows = 1);
+};
+
+// The block's input copy and filtered output, made for one block length and
+// replaced only when that length changes.
+struct WorkArrays {
+  int32_t length = 0;  // samples each array holds
   std::unique_ptr<double[]> inWork;
   std::unique_ptr<double[]> outWork;
 
-  // A copy of rows 0..rows-1 of `rec` at its w0, with zero state.
-  static std::unique_ptr<RunningFilter> FromRecord(const BandRecord& rec, int32_t rows, int32_t workLength);
-  // One row that multiplies by 1: the signal passes unchanged. The state
-  // array holds stateRows rows (all zero), as many as the live record has.
-  static std::unique_ptr<RunningFilter> PassThrough(int32_t workLength, int32_t stateRows = 1);
+  static std::unique_ptr<WorkArrays> Make(int32_t length);
 };
 
 struct ImpulseTable {
-  int32_t length = 0;
+  int32_t length = 0;    // values handed out
+  int32_t capacity = 0;  // values the array holds
   std::unique_ptr<double[]> values;
 
-  static std::unique_ptr<ImpulseTable> Copy(const double* values, int32_t length);
+  // A table of no values whose array holds `capacity` values.
+  static std::unique_ptr<ImpulseTable> WithCapacity(int32_t capacity);
+  // Makes `t` a copy of values[0..length-1] (none when values is null): in
+  // place when t holds that many, else t becomes a new table (t is left as
+  // it was when that allocation fails).
+  static void Copy(std::unique_ptr<ImpulseTable>& t, const double* values, int32_t length);
 };
 
 // Whether rows 0..rows-1 of `rec` may run: every coefficient of protoNum,

@@ -281,7 +281,8 @@ TEST_F(ProcessTest, NothingIsHeldWhileTheHostAnswers) {
   DesignBoost();
   std::vector<bool> heldAtQuery;
   host->SetObserver([&](const HostCall& c) {
-    if (c.code == 11) heldAtQuery.push_back(fx->runningFilter.InUse() || fx->runningImpulse.InUse());
+    if (c.code == 11)
+      heldAtQuery.push_back(fx->runningFilter.InUse() || fx->runningWork.InUse() || fx->runningImpulse.InUse());
   });
   for (int mode : {Active, Bypassed}) {
     heldAtQuery.clear();
@@ -318,6 +319,40 @@ TEST_F(ProcessTest, TheImpulseResponseGoesOutWithoutARunningFilter) {
   EXPECT_EQ(RunBlock(x, &ir), x);
   EXPECT_EQ(0, std::memcmp(ir.data(), fx->irBuffer, 512 * sizeof(double)));
   EXPECT_GT(MaxAbs(ir), 0.0);
+}
+
+// The writer refills the objects a publish hands back when they are large
+// enough: after the order and the block length went down, the redesigns run
+// in the larger objects, and each refilled filter starts from zero state
+// like a new one.
+TEST_F(ProcessTest, SmallerDesignsRefillTheLargerObjectsHandedBack) {
+  DesignBoost();
+  fx->dialog.Field(3008).SetText("12");
+  fx->Redesign();
+  edited().changed = true;
+  fx->Redesign();  // both filters hold 7 rows
+  ASSERT_EQ(fx->runningFilter.current()->capacity, 7);
+  host->SetBlockLength(256);
+  fx->ChangeBlockLength(256, 1);
+  fx->dialog.Field(3008).SetText("4");
+  fx->Redesign();
+  ASSERT_EQ(live().rows(), 3);
+  const std::vector<double> x = TestSignal(256);
+  const std::vector<double> fresh = RunBlock(x);
+  for (int i = 0; i < 3; ++i) {
+    RunBlock(x);  // leaves state behind
+    edited().changed = true;
+    fx->Redesign();
+    const RunningFilter* f = fx->runningFilter.current();
+    const ImpulseTable* t = fx->runningImpulse.current();
+    EXPECT_EQ(f->rows, 3);
+    EXPECT_EQ(f->capacity, 7) << i;
+    EXPECT_EQ(t->length, 256);
+    EXPECT_EQ(t->capacity, 512) << i;
+    ASSERT_EQ(live().state, f->state.get());
+    EXPECT_TRUE(StateIsZero(live())) << i;
+    EXPECT_EQ(RunBlock(x), fresh) << i;
+  }
 }
 
 }  // namespace

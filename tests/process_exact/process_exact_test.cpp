@@ -208,8 +208,8 @@ std::vector<double> RunProcess(HostSession& host, PlugIn& fx, std::vector<double
 }
 
 // The case's design is the filter that runs: the live record's rows (not
-// the identity) at the case's centre, copied into the running filter with
-// work arrays of `work` samples.
+// the identity) at the case's centre, copied into the running filter, and
+// published work arrays of `work` samples, the ones inWork and outWork name.
 void ExpectInstalled(PlugIn& fx, const Case& c, int32_t work) {
   const BandRecord& live = fx.records[kLiveRecord];
   const RunningFilter* running = fx.runningFilter.current();
@@ -221,7 +221,11 @@ void ExpectInstalled(PlugIn& fx, const Case& c, int32_t work) {
     ASSERT_EQ(live.w0, c.w0);
   }
   ASSERT_EQ(std::memcmp(&running->w0, &live.w0, sizeof(double)), 0);
-  ASSERT_EQ(running->workLength, work);
+  const WorkArrays* arrays = fx.runningWork.current();
+  ASSERT_NE(arrays, nullptr);
+  ASSERT_EQ(arrays->length, work);
+  ASSERT_EQ(arrays->inWork.get(), fx.inWork);
+  ASSERT_EQ(arrays->outWork.get(), fx.outWork);
   ASSERT_EQ(running->state.get(), live.state);
   const size_t bytes = static_cast<size_t>(rows) * kProtoRowWidth * sizeof(double);
   ASSERT_EQ(std::memcmp(running->protoNum.get(), live.protoNum, bytes), 0);
