@@ -4,10 +4,11 @@
 #include <cstdint>
 
 // The highest filter order the effect runs: 129 rows of the cascade. Process
-// of one block of 512 samples at 48 kHz (10.7 ms of audio) takes about 0.19
-// ms at this order, under 2 % of the block (bench/process_order), which
-// leaves room for a slower machine, the 32-bit build and many instances; the
-// rows of both records take 54 kB. A typed or loaded order above it is held
+// of one block of 512 samples at 48 kHz (10.7 ms of audio) takes well under
+// 1 % of the block at this order natively and about 1 % in the 32-bit build
+// under Wine (bench/process_order, docs/performance.md), which leaves room
+// for a slower machine and many instances; the rows of both records take
+// 54 kB. A typed or loaded order above it is held
 // to it, one below 1 from saved settings becomes 1.
 constexpr int32_t kMaxOrder = 256;
 
