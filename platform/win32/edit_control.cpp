@@ -25,8 +25,18 @@ int EditControl::GetControlId() const {
 
 std::string EditControl::GetText(int maxChars) const {
   if (!handle_ || maxChars <= 0) return {};
+  HWND hwnd = static_cast<HWND>(handle_);
+  // A field's usual few characters are read through the stack, so that a
+  // redesign's field reads do not touch the heap.
+  char small[64];
+  const int length = GetWindowTextLengthA(hwnd);
+  if (length >= 0 && length < static_cast<int>(sizeof small)) {
+    const int room = maxChars < static_cast<int>(sizeof small) - 1 ? maxChars + 1 : static_cast<int>(sizeof small);
+    const int n = GetWindowTextA(hwnd, small, room);
+    return std::string(small, n > 0 ? static_cast<size_t>(n) : 0);
+  }
   std::vector<char> buffer(static_cast<size_t>(maxChars) + 1, '\0');
-  int n = GetWindowTextA(static_cast<HWND>(handle_), buffer.data(), maxChars + 1);
+  int n = GetWindowTextA(hwnd, buffer.data(), maxChars + 1);
   return std::string(buffer.data(), n > 0 ? static_cast<size_t>(n) : 0);
 }
 

@@ -378,6 +378,18 @@ TEST_F(ModuleTest, TypingGAndEnterFitsGbAndTheEffectFilters) {
   EXPECT_NEAR(20 * std::log10(GainAt(200)), 0.0, 0.1) << "reference level far from the band";
 }
 
+// Fields are read through a short stack buffer; a text longer than that
+// (set by a program, not typed: typing stops at 16 characters) is read whole.
+TEST_F(ModuleTest, AFieldTextLongerThanTheShortBufferIsReadWhole) {
+  ShowDialog();
+  const std::string text = std::string(69, '0') + "6";
+  SetWindowTextA(Item(3018), text.c_str());
+  SetFocus(Item(3018));
+  PressEnter(3018);
+  EXPECT_EQ(TextOf(Item(3018)), "6");
+  EXPECT_NEAR(20 * std::log10(GainAt(5000)), 6.0, 0.1);
+}
+
 TEST_F(ModuleTest, MovingTheFocusCommitsTheField) {
   ShowDialog();
   Type(3018, "3");
