@@ -39,45 +39,71 @@ typedef long long OneIndex __attribute__((vector_size(16)));
 typedef double Quad __attribute__((vector_size(32)));
 typedef long long QuadIndex __attribute__((vector_size(32)));
 
-DSP_INLINE One LoadOne(const void* p) {
-  One v;
+// Doubles per vector of the split layout's arithmetic: a Quad where 256-bit
+// registers exist; without them a One, two lanes of each block at a time, so
+// the values stay in xmm registers instead of being split up in memory.
+template <typename V>
+constexpr size_t kLanes = sizeof(V) / sizeof(double);
+
+template <typename V>
+DSP_INLINE V Load(const void* p) {
+  V v;
   __builtin_memcpy(&v, p, sizeof v);
   return v;
 }
-DSP_INLINE void StoreOne(void* p, One v) { __builtin_memcpy(p, &v, sizeof v); }
-DSP_INLINE Quad LoadQuad(const void* p) {
-  Quad v;
-  __builtin_memcpy(&v, p, sizeof v);
-  return v;
+template <typename V>
+DSP_INLINE void Store(void* p, V v) {
+  __builtin_memcpy(p, &v, sizeof v);
 }
-DSP_INLINE void StoreQuad(void* p, Quad v) { __builtin_memcpy(p, &v, sizeof v); }
+DSP_INLINE One LoadOne(const void* p) { return Load<One>(p); }
+DSP_INLINE void StoreOne(void* p, One v) { Store(p, v); }
 
 // Four complex values split into their real and imaginary parts. Between
 // the first and the last stage the kernel keeps the array in this layout,
 // block by block: for positions 4m .. 4m+3 the four real parts, then the
-// four imaginary parts, so that no butterfly needs a shuffle.
+// four imaginary parts, so that no butterfly needs a shuffle. A Split holds
+// kLanes<V> adjacent positions of one block.
+template <typename V>
 struct Split {
-  Quad re, im;
+  V re, im;
 };
-DSP_INLINE Split operator+(Split a, Split b) { return {a.re + b.re, a.im + b.im}; }
-DSP_INLINE Split operator-(Split a, Split b) { return {a.re - b.re, a.im - b.im}; }
-DSP_INLINE Split operator*(Split a, double s) { return {a.re * s, a.im * s}; }
-DSP_INLINE Split LoadSplit(const Cplx* p) {
-  const double* d = &p->re;
-  return {LoadQuad(d), LoadQuad(d + 4)};
+template <typename V>
+DSP_INLINE Split<V> operator+(Split<V> a, Split<V> b) {
+  return {a.re + b.re, a.im + b.im};
 }
-DSP_INLINE void StoreSplit(Cplx* p, Split v) {
-  double* d = &p->re;
-  StoreQuad(d, v.re);
-  StoreQuad(d + 4, v.im);
+template <typename V>
+DSP_INLINE Split<V> operator-(Split<V> a, Split<V> b) {
+  return {a.re - b.re, a.im - b.im};
 }
-// The same four values back in interleaved order.
-DSP_INLINE void StoreInterleaved(Cplx* p, Split v) {
+template <typename V>
+DSP_INLINE Split<V> operator*(Split<V> a, double s) {
+  return {a.re * s, a.im * s};
+}
+// Lanes lane .. lane+kLanes<V>-1 of the block at p: the real parts at
+// p->re + lane, the imaginary parts four doubles later.
+template <typename V>
+DSP_INLINE Split<V> LoadSplit(const Cplx* p, size_t lane) {
+  const double* d = &p->re + lane;
+  return {Load<V>(d), Load<V>(d + 4)};
+}
+template <typename V>
+DSP_INLINE void StoreSplit(Cplx* p, size_t lane, Split<V> v) {
+  double* d = &p->re + lane;
+  Store(d, v.re);
+  Store(d + 4, v.im);
+}
+// The same values back in interleaved order, at p[lane] onwards.
+DSP_INLINE void StoreInterleaved(Cplx* p, size_t lane, Split<Quad> v) {
   const Quad lo = __builtin_shuffle(v.re, v.im, QuadIndex{0, 4, 2, 6});  // r0 i0 r2 i2
   const Quad hi = __builtin_shuffle(v.re, v.im, QuadIndex{1, 5, 3, 7});  // r1 i1 r3 i3
-  double* d = &p->re;
-  StoreQuad(d, __builtin_shuffle(lo, hi, QuadIndex{0, 1, 4, 5}));
-  StoreQuad(d + 4, __builtin_shuffle(lo, hi, QuadIndex{2, 3, 6, 7}));
+  double* d = &p[lane].re;
+  Store(d, __builtin_shuffle(lo, hi, QuadIndex{0, 1, 4, 5}));
+  Store(d + 4, __builtin_shuffle(lo, hi, QuadIndex{2, 3, 6, 7}));
+}
+DSP_INLINE void StoreInterleaved(Cplx* p, size_t lane, Split<One> v) {
+  double* d = &p[lane].re;
+  Store(d, __builtin_shuffle(v.re, v.im, OneIndex{0, 2}));      // r0 i0
+  Store(d + 2, __builtin_shuffle(v.re, v.im, OneIndex{1, 3}));  // r1 i1
 }
 
 // -i*v for the forward direction, +i*v for the inverse.
@@ -86,13 +112,14 @@ DSP_INLINE One Turn(One v) {
   const One s = __builtin_shuffle(v, OneIndex{1, 0});
   return Inverse ? One{-s[0], s[1]} : One{s[0], -s[1]};
 }
-template <bool Inverse>
-DSP_INLINE Split Turn(Split v) {
-  return Inverse ? Split{-v.im, v.re} : Split{v.im, -v.re};
+template <bool Inverse, typename V>
+DSP_INLINE Split<V> Turn(Split<V> v) {
+  return Inverse ? Split<V>{-v.im, v.re} : Split<V>{v.im, -v.re};
 }
 
-// x*w, four at a time.
-DSP_INLINE Split Multiply(Split x, Split w) {
+// x*w, kLanes<V> at a time.
+template <typename V>
+DSP_INLINE Split<V> Multiply(Split<V> x, Split<V> w) {
   return {x.re * w.re - x.im * w.im, x.re * w.im + x.im * w.re};
 }
 
@@ -109,8 +136,8 @@ DSP_INLINE uint32_t Reversed(const FftKernel& k, size_t i) {
   return k.revLow[i & ((size_t(1) << k.lowBits) - 1)] | k.revHigh[i >> k.lowBits];
 }
 
-// The small DFTs of the first stage on one complex value or on four split
-// ones per vector, inputs and outputs in natural order.
+// The small DFTs of the first stage on one complex value or on split ones
+// per vector, inputs and outputs in natural order.
 template <bool Inverse, typename V>
 DSP_INLINE void Dft4(const V* y, V* out) {
   const V s02 = y[0] + y[2], d02 = y[0] - y[2];
@@ -175,7 +202,7 @@ DSP_INLINE void WholeSmallTransform(const Cplx* src, Cplx* dst, bool inPlace, bo
 // Writes the first stage's outputs of four groups in the split layout: out[t]
 // holds output t of group g in lane g, and group g starts at position at[g].
 template <size_t Size>
-DSP_INLINE void StoreGroups(Cplx* d, const Split* out, const size_t* at) {
+DSP_INLINE void StoreGroups(Cplx* d, const Split<Quad>* out, const size_t* at) {
   for (size_t t = 0; t < Size; t += 4) {
     Quad col[2][4];
     for (int part = 0; part < 2; ++part) {
@@ -190,33 +217,92 @@ DSP_INLINE void StoreGroups(Cplx* d, const Split* out, const size_t* at) {
       col[part][2] = __builtin_shuffle(t0, t2, QuadIndex{2, 3, 6, 7});
       col[part][3] = __builtin_shuffle(t1, t3, QuadIndex{2, 3, 6, 7});
     }
-    for (int g = 0; g < 4; ++g) StoreSplit(d + at[g] + t, {col[0][g], col[1][g]});
+    for (int g = 0; g < 4; ++g) StoreSplit(d + at[g] + t, 0, Split<Quad>{col[0][g], col[1][g]});
+  }
+}
+
+// Outputs u, v (scaled when asked) of one group into its split block at b:
+// real parts at b, imaginary parts at b + 4.
+DSP_INLINE void StorePair(double* b, One u, One v, bool scaled, double scale) {
+  if (scaled) {
+    u = u * scale;
+    v = v * scale;
+  }
+  Store(b, __builtin_shuffle(u, v, OneIndex{0, 2}));
+  Store(b + 4, __builtin_shuffle(u, v, OneIndex{1, 3}));
+}
+
+// The first stage of one group, sample t = sample(t), out to the split
+// layout at position at. The eight-point DFT is Dft8's, written so that each
+// pair of outputs is stored as soon as it is ready: the values live at any
+// time then nearly fit in the eight vector registers of a 32-bit x86 build.
+template <bool Inverse, size_t Size, typename Sample>
+DSP_INLINE void FirstStageGroup(Sample sample, Cplx* d, size_t at, bool scaled, double scale) {
+  if constexpr (Size == 8) {
+    const double h = 0.70710678118654752440;
+    double* b0 = &d[at].re;
+    double* b1 = &d[at + 4].re;
+    const One y0 = sample(0), y4 = sample(4);
+    const One s04 = y0 + y4, d04 = y0 - y4;
+    const One y2 = sample(2), y6 = sample(6);
+    const One s26 = y2 + y6, t26 = Turn<Inverse>(y2 - y6);
+    const One e0 = s04 + s26, e1 = d04 + t26, e2 = s04 - s26, e3 = d04 - t26;
+    const One y1 = sample(1), y5 = sample(5);
+    const One s15 = y1 + y5, d15 = y1 - y5;
+    const One y3 = sample(3), y7 = sample(7);
+    const One s37 = y3 + y7, t37 = Turn<Inverse>(y3 - y7);
+    const One o0 = s15 + s37, o1 = d15 + t37, o2 = s15 - s37, o3 = d15 - t37;
+    const One r1 = (o1 + Turn<Inverse>(o1)) * h;
+    StorePair(b0, e0 + o0, e1 + r1, scaled, scale);
+    StorePair(b1, e0 - o0, e1 - r1, scaled, scale);
+    const One r2 = Turn<Inverse>(o2);
+    const One r3 = (Turn<Inverse>(o3) - o3) * h;
+    StorePair(b0 + 2, e2 + r2, e3 + r3, scaled, scale);
+    StorePair(b1 + 2, e2 - r2, e3 - r3, scaled, scale);
+  } else {
+    One y[Size], out[Size];
+    for (size_t t = 0; t < Size; ++t) y[t] = sample(t);
+    FirstDft<Inverse, Size>(y, out);
+    double* b = &d[at].re;
+    StorePair(b, out[0], out[1], scaled, scale);
+    StorePair(b + 2, out[2], out[3], scaled, scale);
   }
 }
 
 // The first stage read straight from src: groups r .. r+3 (r a multiple of
-// 4) take src[r+g + t*N/size], t = 0 .. size-1, one vector per t. The lanes
-// come out as groups r, r+2, r+1, r+3, whose outputs start at
-// reverse(r) + g*N/4 for lane g.
-template <bool Inverse, size_t Size>
+// 4) take src[r+g + t*N/size], t = 0 .. size-1. Four groups go through one
+// vector per t, their lanes in the order r, r+2, r+1, r+3, and the lane g
+// outputs start at reverse(r) + g*N/4. Without 256-bit registers each group
+// goes alone, one interleaved complex value per vector: its sixteen split
+// values for the eight-point DFT would not fit in the registers.
+template <bool Inverse, size_t Size, typename V>
 DSP_INLINE void FirstStageGroups(const FftKernel& k, const Cplx* __restrict src, Cplx* __restrict dst, size_t r,
                                  bool scaled, double scale) {
   const size_t n = size_t(1) << k.order;
   const size_t stride = n / Size;
-  Split y[Size];
-  for (size_t t = 0; t < Size; ++t) {
-    const Quad a = LoadQuad(src + r + t * stride);
-    const Quad b = LoadQuad(src + r + 2 + t * stride);
-    y[t] = {__builtin_shuffle(a, b, QuadIndex{0, 4, 2, 6}), __builtin_shuffle(a, b, QuadIndex{1, 5, 3, 7})};
-  }
-  Split out[Size];
-  FirstDft<Inverse, Size>(y, out);
-  if (scaled) {
-    for (size_t t = 0; t < Size; ++t) out[t] = out[t] * scale;
-  }
   const size_t i0 = Reversed(k, r);
   const size_t at[4] = {i0, i0 + n / 4, i0 + n / 2, i0 + 3 * n / 4};
-  StoreGroups<Size>(dst, out, at);
+  if constexpr (kLanes<V> == 4) {
+    Split<Quad> y[Size];
+    for (size_t t = 0; t < Size; ++t) {
+      const Quad a = Load<Quad>(src + r + t * stride);
+      const Quad b = Load<Quad>(src + r + 2 + t * stride);
+      y[t] = {__builtin_shuffle(a, b, QuadIndex{0, 4, 2, 6}), __builtin_shuffle(a, b, QuadIndex{1, 5, 3, 7})};
+    }
+    Split<Quad> out[Size];
+    FirstDft<Inverse, Size>(y, out);
+    if (scaled) {
+      for (size_t t = 0; t < Size; ++t) out[t] = out[t] * scale;
+    }
+    StoreGroups<Size>(dst, out, at);
+  } else {
+    constexpr size_t group[4] = {0, 2, 1, 3};
+    for (size_t lane = 0; lane < 4; ++lane) {
+      const Cplx* g = src + r + group[lane];
+      FirstStageGroup<Inverse, Size>([g, stride](size_t t) { return LoadOne(g + t * stride); }, dst, at[lane],
+                                     scaled, scale);
+    }
+  }
 }
 
 // The whole first stage out of place. The group index r = (high, middle,
@@ -226,13 +312,13 @@ DSP_INLINE void FirstStageGroups(const FftKernel& k, const Cplx* __restrict src,
 // while the tile's lines are still in the first-level cache.
 constexpr int kTileBits = 3;
 
-template <bool Inverse, size_t Size>
+template <bool Inverse, size_t Size, typename V>
 DSP_INLINE void FirstStageOutOfPlace(const FftKernel& k, const Cplx* __restrict src, Cplx* __restrict dst,
                                      bool scaled, double scale) {
   const size_t groups = (size_t(1) << k.order) / Size;
   const int groupBits = k.order - (Size == 8 ? 3 : 2);
   if (groupBits < 2 * kTileBits) {
-    for (size_t r = 0; r < groups; r += 4) FirstStageGroups<Inverse, Size>(k, src, dst, r, scaled, scale);
+    for (size_t r = 0; r < groups; r += 4) FirstStageGroups<Inverse, Size, V>(k, src, dst, r, scaled, scale);
     return;
   }
   const size_t side = size_t(1) << kTileBits;
@@ -242,7 +328,7 @@ DSP_INLINE void FirstStageOutOfPlace(const FftKernel& k, const Cplx* __restrict 
     for (size_t high = 0; high < side; ++high) {
       const size_t rowStart = (high << highShift) | (middle << kTileBits);
       for (size_t low = 0; low < side; low += 4) {
-        FirstStageGroups<Inverse, Size>(k, src, dst, rowStart | low, scaled, scale);
+        FirstStageGroups<Inverse, Size, V>(k, src, dst, rowStart | low, scaled, scale);
       }
     }
   }
@@ -250,72 +336,97 @@ DSP_INLINE void FirstStageOutOfPlace(const FftKernel& k, const Cplx* __restrict 
 
 // The same on an array already in bit-reversed order, for the groups in
 // [begin, end): sample t of the group at i sits at i + reverse(t).
-template <bool Inverse, size_t Size>
+template <bool Inverse, size_t Size, typename V>
 DSP_INLINE void FirstStageInPlace(Cplx* d, size_t begin, size_t end, bool scaled, double scale) {
-  constexpr uint8_t reversed8[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  constexpr uint8_t reversed4[4] = {0, 2, 1, 3};
+  static constexpr uint8_t reversed8[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  static constexpr uint8_t reversed4[4] = {0, 2, 1, 3};
   for (size_t i = begin; i < end; i += 4 * Size) {
-    Split y[Size];
-    for (size_t t = 0; t < Size; ++t) {
-      const size_t rt = Size == 8 ? reversed8[t] : reversed4[t];
-      Cplx four[4] = {d[i + rt], d[i + Size + rt], d[i + 2 * Size + rt], d[i + 3 * Size + rt]};
-      const Quad a = LoadQuad(four), b = LoadQuad(four + 2);
-      // Lanes: the groups at i, i + 2*Size, i + Size, i + 3*Size.
-      y[t] = {__builtin_shuffle(a, b, QuadIndex{0, 4, 2, 6}), __builtin_shuffle(a, b, QuadIndex{1, 5, 3, 7})};
-    }
-    Split out[Size];
-    FirstDft<Inverse, Size>(y, out);
-    if (scaled) {
-      for (size_t t = 0; t < Size; ++t) out[t] = out[t] * scale;
-    }
+    // Lanes: the groups at i, i + 2*Size, i + Size, i + 3*Size.
     const size_t at[4] = {i, i + 2 * Size, i + Size, i + 3 * Size};
-    StoreGroups<Size>(d, out, at);
-  }
-}
-
-// One radix-4 stage of quarter size q (at least 4) over d[0 .. len-1] in
-// the split layout, four adjacent k at a time; the last stage writes the
-// interleaved result. The blocks at +q and +2q hold the sub-transforms of
-// the samples 2 and 1 (mod 4), so they take w^2k and w^k.
-template <bool Inverse, bool Last>
-DSP_INLINE void Radix4Stage(Cplx* __restrict d, size_t len, size_t q, const double* __restrict w) {
-  const Cplx* __restrict w1 = reinterpret_cast<const Cplx*>(w);
-  const Cplx* __restrict w2 = w1 + q;
-  const Cplx* __restrict w3 = w1 + 2 * q;
-  for (size_t base = 0; base < len; base += 4 * q) {
-    Cplx* __restrict p = d + base;
-    for (size_t j = 0; j < q; j += 4) {
-      const Split x0 = LoadSplit(p + j);
-      const Split a1 = Multiply(LoadSplit(p + j + q), LoadSplit(w2 + j));
-      const Split a2 = Multiply(LoadSplit(p + j + 2 * q), LoadSplit(w1 + j));
-      const Split a3 = Multiply(LoadSplit(p + j + 3 * q), LoadSplit(w3 + j));
-      const Split b0 = x0 + a1, b1 = x0 - a1;
-      const Split b2 = a2 + a3, b3 = Turn<Inverse>(a2 - a3);
-      if constexpr (Last) {
-        StoreInterleaved(p + j, b0 + b2);
-        StoreInterleaved(p + j + 2 * q, b0 - b2);
-        StoreInterleaved(p + j + q, b1 + b3);
-        StoreInterleaved(p + j + 3 * q, b1 - b3);
-      } else {
-        StoreSplit(p + j, b0 + b2);
-        StoreSplit(p + j + 2 * q, b0 - b2);
-        StoreSplit(p + j + q, b1 + b3);
-        StoreSplit(p + j + 3 * q, b1 - b3);
+    if constexpr (kLanes<V> == 4) {
+      Split<Quad> y[Size];
+      for (size_t t = 0; t < Size; ++t) {
+        const size_t rt = Size == 8 ? reversed8[t] : reversed4[t];
+        Cplx four[4] = {d[i + rt], d[i + Size + rt], d[i + 2 * Size + rt], d[i + 3 * Size + rt]};
+        const Quad a = Load<Quad>(four), b = Load<Quad>(four + 2);
+        y[t] = {__builtin_shuffle(a, b, QuadIndex{0, 4, 2, 6}), __builtin_shuffle(a, b, QuadIndex{1, 5, 3, 7})};
+      }
+      Split<Quad> out[Size];
+      FirstDft<Inverse, Size>(y, out);
+      if (scaled) {
+        for (size_t t = 0; t < Size; ++t) out[t] = out[t] * scale;
+      }
+      StoreGroups<Size>(d, out, at);
+    } else {
+      for (size_t lane = 0; lane < 4; ++lane) {
+        const Cplx* g = d + at[lane];
+        FirstStageGroup<Inverse, Size>(
+            [g](size_t t) { return LoadOne(g + (Size == 8 ? reversed8[t] : reversed4[t])); }, d, at[lane], scaled,
+            scale);
       }
     }
   }
 }
 
-template <bool Inverse>
-DSP_INLINE void Stage(Cplx* d, size_t len, size_t q, const double* w, size_t n) {
-  if (4 * q == n) {
-    Radix4Stage<Inverse, true>(d, len, q, w);
-  } else {
-    Radix4Stage<Inverse, false>(d, len, q, w);
+// The radix-4 butterfly on lanes lane .. lane+kLanes<V>-1 of the blocks at
+// x + m*q, m = 0 .. 3, with the twiddles of the blocks at t (w^k), t + q
+// (w^2k) and t + 2q (w^3k): out[m] belongs to the block at x + m*q.
+template <bool Inverse, typename V>
+DSP_INLINE void Butterfly(const Cplx* x, const Cplx* __restrict t, size_t q, size_t lane, Split<V>* out) {
+  const Split<V> x0 = LoadSplit<V>(x, lane);
+  const Split<V> a1 = Multiply(LoadSplit<V>(x + q, lane), LoadSplit<V>(t + q, lane));
+  const Split<V> a2 = Multiply(LoadSplit<V>(x + 2 * q, lane), LoadSplit<V>(t, lane));
+  const Split<V> a3 = Multiply(LoadSplit<V>(x + 3 * q, lane), LoadSplit<V>(t + 2 * q, lane));
+  const Split<V> b0 = x0 + a1, b1 = x0 - a1;
+  const Split<V> b2 = a2 + a3, b3 = Turn<Inverse>(a2 - a3);
+  out[0] = b0 + b2;
+  out[1] = b1 + b3;
+  out[2] = b0 - b2;
+  out[3] = b1 - b3;
+}
+
+// One radix-4 stage of quarter size q (at least 4) over d[0 .. len-1] in
+// the split layout, kLanes<V> adjacent k at a time; the last stage writes
+// the interleaved result. The blocks at +q and +2q hold the sub-transforms
+// of the samples 2 and 1 (mod 4), so they take w^2k and w^k.
+template <bool Inverse, bool Last, typename V>
+DSP_INLINE void Radix4Stage(Cplx* __restrict d, size_t len, size_t q, const double* __restrict w) {
+  const Cplx* __restrict w1 = reinterpret_cast<const Cplx*>(w);
+  constexpr size_t parts = 4 / kLanes<V>;
+  for (size_t base = 0; base < len; base += 4 * q) {
+    Cplx* __restrict p = d + base;
+    for (size_t j = 0; j < q; j += 4) {
+      Cplx* x = p + j;
+      const Cplx* t = w1 + j;
+      if constexpr (Last) {
+        // Interleaved values cover a block's other lanes, so the whole
+        // block is computed before any of it is written.
+        Split<V> out[parts][4];
+        for (size_t h = 0; h < parts; ++h) Butterfly<Inverse>(x, t, q, h * kLanes<V>, out[h]);
+        for (size_t h = 0; h < parts; ++h) {
+          for (size_t m = 0; m < 4; ++m) StoreInterleaved(x + m * q, h * kLanes<V>, out[h][m]);
+        }
+      } else {
+        for (size_t h = 0; h < parts; ++h) {
+          Split<V> out[4];
+          Butterfly<Inverse>(x, t, q, h * kLanes<V>, out);
+          for (size_t m = 0; m < 4; ++m) StoreSplit(x + m * q, h * kLanes<V>, out[m]);
+        }
+      }
+    }
   }
 }
 
-template <bool Inverse>
+template <bool Inverse, typename V>
+DSP_INLINE void Stage(Cplx* d, size_t len, size_t q, const double* w, size_t n) {
+  if (4 * q == n) {
+    Radix4Stage<Inverse, true, V>(d, len, q, w);
+  } else {
+    Radix4Stage<Inverse, false, V>(d, len, q, w);
+  }
+}
+
+template <bool Inverse, typename V>
 DSP_INLINE void Run(const FftKernel& k, const Cplx* src, Cplx* dst, bool scaled, double scale) {
   const size_t n = size_t(1) << k.order;
   const bool inPlace = src == dst;
@@ -337,9 +448,9 @@ DSP_INLINE void Run(const FftKernel& k, const Cplx* src, Cplx* dst, bool scaled,
   const size_t first = FirstStageSize(k.order);
   if (!inPlace) {
     if (first == 8) {
-      FirstStageOutOfPlace<Inverse, 8>(k, src, dst, scaled, scale);
+      FirstStageOutOfPlace<Inverse, 8, V>(k, src, dst, scaled, scale);
     } else {
-      FirstStageOutOfPlace<Inverse, 4>(k, src, dst, scaled, scale);
+      FirstStageOutOfPlace<Inverse, 4, V>(k, src, dst, scaled, scale);
     }
   }
   const size_t block = k.order > kBlockOrder ? size_t(1) << kBlockOrder : n;
@@ -347,21 +458,21 @@ DSP_INLINE void Run(const FftKernel& k, const Cplx* src, Cplx* dst, bool scaled,
   for (size_t begin = 0; begin < n; begin += block) {
     if (inPlace) {
       if (first == 8) {
-        FirstStageInPlace<Inverse, 8>(dst, begin, begin + block, scaled, scale);
+        FirstStageInPlace<Inverse, 8, V>(dst, begin, begin + block, scaled, scale);
       } else {
-        FirstStageInPlace<Inverse, 4>(dst, begin, begin + block, scaled, scale);
+        FirstStageInPlace<Inverse, 4, V>(dst, begin, begin + block, scaled, scale);
       }
     }
     w = k.twiddles;
     for (size_t q = first; 4 * q <= block; q *= 4) {
-      Stage<Inverse>(dst + begin, block, q, w, n);
+      Stage<Inverse, V>(dst + begin, block, q, w, n);
       w += 6 * q;
     }
   }
   size_t q = first;
   while (4 * q <= block) q *= 4;
   for (; 4 * q <= n; q *= 4) {
-    Stage<Inverse>(dst, n, q, w, n);
+    Stage<Inverse, V>(dst, n, q, w, n);
     w += 6 * q;
   }
 }
@@ -450,19 +561,42 @@ void BuildKernel(FftKernel& kernel, int order, bool inverse, unsigned char* stor
 
 // The native x86-64 build also carries an AVX2 copy of the kernel, picked at
 // run time; it performs the same operations in the same order (no fused
-// multiply-add), so both copies give the same bits.
+// multiply-add), so both copies give the same bits. The AVX2 copy works on
+// Quads, every copy without 256-bit registers on Ones.
+namespace {
+
+template <typename V>
+DSP_INLINE void RunEither(const FftKernel& kernel, const Cplx* src, Cplx* dst, bool scaled, double scale) {
+  if (kernel.inverse) {
+    Run<true, V>(kernel, src, dst, scaled, scale);
+  } else {
+    Run<false, V>(kernel, src, dst, scaled, scale);
+  }
+}
+
 #if defined(__x86_64__) && defined(__ELF__) && !defined(__SANITIZE_THREAD__)
-#define DSP_KERNEL_CLONES __attribute__((target_clones("avx2", "default")))
+__attribute__((target("avx2"))) void RunCopy(const FftKernel& kernel, const Cplx* src, Cplx* dst, bool scaled,
+                                             double scale) {
+  RunEither<Quad>(kernel, src, dst, scaled, scale);
+}
+__attribute__((target("default"))) void RunCopy(const FftKernel& kernel, const Cplx* src, Cplx* dst, bool scaled,
+                                                double scale) {
+  RunEither<One>(kernel, src, dst, scaled, scale);
+}
+#elif defined(__AVX__)
+DSP_INLINE void RunCopy(const FftKernel& kernel, const Cplx* src, Cplx* dst, bool scaled, double scale) {
+  RunEither<Quad>(kernel, src, dst, scaled, scale);
+}
 #else
-#define DSP_KERNEL_CLONES
+DSP_INLINE void RunCopy(const FftKernel& kernel, const Cplx* src, Cplx* dst, bool scaled, double scale) {
+  RunEither<One>(kernel, src, dst, scaled, scale);
+}
 #endif
 
-DSP_KERNEL_CLONES void KernelRun(const FftKernel& kernel, const Cplx* src, Cplx* dst, bool scaled, double scale) {
-  if (kernel.inverse) {
-    Run<true>(kernel, src, dst, scaled, scale);
-  } else {
-    Run<false>(kernel, src, dst, scaled, scale);
-  }
+}  // namespace
+
+void KernelRun(const FftKernel& kernel, const Cplx* src, Cplx* dst, bool scaled, double scale) {
+  RunCopy(kernel, src, dst, scaled, scale);
 }
 
 }  // namespace dsp_internal
