@@ -221,6 +221,19 @@ DSP_INLINE void StoreGroups(Cplx* d, const Split<Quad>* out, const size_t* at) {
   }
 }
 
+// The first stage of four groups, one per lane of y[t] (their samples t),
+// scaled when asked, out to the split layout at the positions at[g].
+template <bool Inverse, size_t Size>
+DSP_INLINE void FirstStageOfFourGroups(const Split<Quad>* y, Cplx* d, const size_t* at, bool scaled,
+                                       double scale) {
+  Split<Quad> out[Size];
+  FirstDft<Inverse, Size>(y, out);
+  if (scaled) {
+    for (size_t t = 0; t < Size; ++t) out[t] = out[t] * scale;
+  }
+  StoreGroups<Size>(d, out, at);
+}
+
 // Outputs u, v (scaled when asked) of one group into its split block at b:
 // real parts at b, imaginary parts at b + 4.
 DSP_INLINE void StorePair(double* b, One u, One v, bool scaled, double scale) {
@@ -289,12 +302,7 @@ DSP_INLINE void FirstStageGroups(const FftKernel& k, const Cplx* __restrict src,
       const Quad b = Load<Quad>(src + r + 2 + t * stride);
       y[t] = {__builtin_shuffle(a, b, QuadIndex{0, 4, 2, 6}), __builtin_shuffle(a, b, QuadIndex{1, 5, 3, 7})};
     }
-    Split<Quad> out[Size];
-    FirstDft<Inverse, Size>(y, out);
-    if (scaled) {
-      for (size_t t = 0; t < Size; ++t) out[t] = out[t] * scale;
-    }
-    StoreGroups<Size>(dst, out, at);
+    FirstStageOfFourGroups<Inverse, Size>(y, dst, at, scaled, scale);
   } else {
     constexpr size_t group[4] = {0, 2, 1, 3};
     for (size_t lane = 0; lane < 4; ++lane) {
@@ -351,12 +359,7 @@ DSP_INLINE void FirstStageInPlace(Cplx* d, size_t begin, size_t end, bool scaled
         const Quad a = Load<Quad>(four), b = Load<Quad>(four + 2);
         y[t] = {__builtin_shuffle(a, b, QuadIndex{0, 4, 2, 6}), __builtin_shuffle(a, b, QuadIndex{1, 5, 3, 7})};
       }
-      Split<Quad> out[Size];
-      FirstDft<Inverse, Size>(y, out);
-      if (scaled) {
-        for (size_t t = 0; t < Size; ++t) out[t] = out[t] * scale;
-      }
-      StoreGroups<Size>(d, out, at);
+      FirstStageOfFourGroups<Inverse, Size>(y, d, at, scaled, scale);
     } else {
       for (size_t lane = 0; lane < 4; ++lane) {
         const Cplx* g = d + at[lane];
