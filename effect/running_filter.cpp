@@ -21,6 +21,15 @@ RunningFilter& Reserve(std::unique_ptr<RunningFilter>& f, int32_t rows) {
   return *f;
 }
 
+// Fills `to` with `rows` rows of num and den at w0 and zero state.
+void Fill(RunningFilter& to, int32_t rows, double w0, const double* num, const double* den) {
+  to.rows = rows;
+  to.w0 = w0;
+  std::copy_n(num, rows * kProtoRowWidth, to.protoNum.get());
+  std::copy_n(den, rows * kProtoRowWidth, to.protoDen.get());
+  std::fill_n(to.state.get(), to.capacity * kStateRowWidth, 0.0);
+}
+
 }  // namespace
 
 std::unique_ptr<RunningFilter> RunningFilter::WithCapacity(int32_t capacity) {
@@ -34,22 +43,12 @@ std::unique_ptr<RunningFilter> RunningFilter::WithCapacity(int32_t capacity) {
 
 void RunningFilter::FromRecord(std::unique_ptr<RunningFilter>& f, const BandRecord& rec, int32_t rows) {
   rows = std::max<int32_t>(rows, 0);
-  RunningFilter& to = Reserve(f, rows);
-  to.rows = rows;
-  to.w0 = rec.w0;
-  std::copy_n(rec.protoNum, rows * kProtoRowWidth, to.protoNum.get());
-  std::copy_n(rec.protoDen, rows * kProtoRowWidth, to.protoDen.get());
-  std::fill_n(to.state.get(), to.capacity * kStateRowWidth, 0.0);
+  Fill(Reserve(f, rows), rows, rec.w0, rec.protoNum, rec.protoDen);
 }
 
 void RunningFilter::PassThrough(std::unique_ptr<RunningFilter>& f, int32_t stateRows) {
-  RunningFilter& to = Reserve(f, std::max<int32_t>(stateRows, 1));
-  to.rows = 1;
-  to.w0 = 0.0;
   const double identity[kProtoRowWidth] = {1.0, 0.0, 0.0};
-  std::copy_n(identity, kProtoRowWidth, to.protoNum.get());
-  std::copy_n(identity, kProtoRowWidth, to.protoDen.get());
-  std::fill_n(to.state.get(), to.capacity * kStateRowWidth, 0.0);
+  Fill(Reserve(f, std::max<int32_t>(stateRows, 1)), 1, 0.0, identity, identity);
 }
 
 std::unique_ptr<WorkArrays> WorkArrays::Make(int32_t length) {
