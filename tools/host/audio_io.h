@@ -32,12 +32,12 @@ class AudioWriter {
   virtual bool Close() = 0;
 };
 
-// Opens `path` for reading. rawSampleRate is the rate of a raw file (which
-// carries none). Null with a one-line reason in error.
 // Whether this build can read or write an audio file of that name (the
 // message says why not).
 bool AudioNameAccepted(const std::string& path, std::string& error);
 
+// Opens `path` for reading. rawSampleRate is the rate of a raw file (which
+// carries none). Null with a one-line reason in error.
 std::unique_ptr<AudioReader> OpenAudioReader(const std::string& path, int32_t rawSampleRate,
                                              std::string& error);
 
