@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "effect/plugin.h"
-#include "tools/host/host_session.h"
-#include "tools/host/settings_file.h"
+#include "tools/quorel-host/loading/host_session.h"
+#include "tools/quorel-host/settings/settings_file.h"
 
 struct BenchEffect {
   BenchEffect(const SavedSettings& s, int32_t block = 512) : host(block, 48000) {

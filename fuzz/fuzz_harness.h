@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "effect/plugin.h"
-#include "tools/host/host_session.h"
+#include "tools/quorel-host/loading/host_session.h"
 
 namespace fuzz {
 

@@ -27,7 +27,7 @@
 #include "design/design.h"
 #include "effect/filter_kernel.h"
 #include "effect/plugin.h"
-#include "tools/host/host_session.h"
+#include "tools/quorel-host/loading/host_session.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

@@ -19,7 +19,7 @@
 
 #include "analysis/graph.h"
 #include "effect/plugin.h"
-#include "tools/host/host_session.h"
+#include "tools/quorel-host/loading/host_session.h"
 
 namespace {
 

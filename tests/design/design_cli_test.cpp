@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "json_reader.h"
-#include "tools/design/design_cli.h"
+#include "tools/quorel-design/design_cli.h"
 
 using design_cli::DesignRequest;
 

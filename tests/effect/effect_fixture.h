@@ -12,7 +12,7 @@
 
 #include "effect/plugin.h"
 #include "tests/support/direct_form.h"
-#include "tools/host/host_session.h"
+#include "tools/quorel-host/loading/host_session.h"
 
 class EffectTest : public ::testing::Test {
  protected:

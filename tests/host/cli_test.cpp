@@ -14,7 +14,7 @@
 #include "tests/host/module_fixture.h"
 #include "tests/support/direct_form.h"
 #include "tests/support/program_run.h"
-#include "tools/host/settings_file.h"
+#include "tools/quorel-host/settings/settings_file.h"
 
 namespace fs = std::filesystem;
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "tools/host/host_session.h"
-#include "tools/host/module_loader.h"
+#include "tools/quorel-host/loading/host_session.h"
+#include "tools/quorel-host/loading/module_loader.h"
 
 inline std::string BinFolder() {
   const char* bin = std::getenv("QUOREL_BIN");

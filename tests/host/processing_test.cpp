@@ -7,7 +7,7 @@
 #include "design/design.h"
 #include "tests/host/module_fixture.h"
 #include "tests/support/direct_form.h"
-#include "tools/host/settings_file.h"
+#include "tools/quorel-host/settings/settings_file.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tests/host_commands/commands_fixture.h"
-#include "tools/host/settings_file.h"
+#include "tools/quorel-host/settings/settings_file.h"
 
 namespace host_commands {
 namespace {

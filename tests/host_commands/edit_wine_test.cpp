@@ -7,7 +7,7 @@
 #include <string>
 
 #include "program_folder.h"
-#include "tools/host/settings_file.h"
+#include "tools/quorel-host/settings/settings_file.h"
 
 namespace {
 

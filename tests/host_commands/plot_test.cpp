@@ -15,8 +15,8 @@
 #include "effect/plugin.h"
 #include "platform/headless/scene_painter.h"
 #include "tests/host_commands/commands_fixture.h"
-#include "tools/host/host_session.h"
-#include "tools/host/settings_file.h"
+#include "tools/quorel-host/loading/host_session.h"
+#include "tools/quorel-host/settings/settings_file.h"
 
 namespace host_commands {
 namespace {

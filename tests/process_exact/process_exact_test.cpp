@@ -26,8 +26,8 @@
 #include "design/design.h"
 #include "effect/filter_kernel.h"
 #include "effect/plugin.h"
-#include "tools/host/host_session.h"
-#include "tools/host/settings_file.h"
+#include "tools/quorel-host/loading/host_session.h"
+#include "tools/quorel-host/settings/settings_file.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "platform/headless/user.h"
 #include "tests/robustness/linked_fixture.h"
-#include "tools/host/threaded_host.h"
+#include "tools/quorel-host/loading/threaded_host.h"
 
 namespace robustness {
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "effect/plugin.h"
-#include "tools/host/host_session.h"
-#include "tools/host/random_settings.h"
-#include "tools/host/settings_file.h"
+#include "tools/quorel-host/loading/host_session.h"
+#include "tools/quorel-host/settings/random_settings.h"
+#include "tools/quorel-host/settings/settings_file.h"
 
 namespace robustness {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "tools/host/module_loader.h"
-#include "tools/host/random_settings.h"
-#include "tools/host/settings_file.h"
-#include "tools/host/threaded_host.h"
+#include "tools/quorel-host/loading/module_loader.h"
+#include "tools/quorel-host/settings/random_settings.h"
+#include "tools/quorel-host/settings/settings_file.h"
+#include "tools/quorel-host/loading/threaded_host.h"
 
 namespace robustness {
 

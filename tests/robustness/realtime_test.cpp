@@ -7,7 +7,7 @@
 
 #include "tests/robustness/alloc_hooks.h"
 #include "tests/robustness/linked_fixture.h"
-#include "tools/host/threaded_host.h"
+#include "tools/quorel-host/loading/threaded_host.h"
 
 namespace robustness {
 namespace {

@@ -1,0 +1,38 @@
+// quorel-design: prints the section cascade of one equaliser band.
+#include <cstdio>
+#include <new>
+#include <string>
+
+#include "tools/quorel-design/design_cli.h"
+
+int main(int argc, char** argv) {
+  design_cli::DesignRequest request;
+  std::string error;
+  if (!design_cli::parseArguments(argc, argv, request, error)) {
+    std::fprintf(stderr, "quorel-design: %s\n", error.c_str());
+    return 2;
+  }
+  if (request.help) {
+    std::fputs(design_cli::usage().c_str(), stdout);
+    return 0;
+  }
+  std::string text;
+  try {
+    const design_cli::DesignResult result = design_cli::runDesign(request);
+    if (!design_cli::isFinite(result)) {
+      // Gains far beyond any audio use (thousands of dB) overflow the design.
+      std::fprintf(stderr, "quorel-design: the gains --g, --gb, --gs and --g0 give a design that is not finite\n");
+      return 2;
+    }
+    text = request.json ? design_cli::formatJson(request, result) : design_cli::formatTable(request, result);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "quorel-design: --order is too large to hold its sections in memory\n");
+    return 2;
+  }
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  if (std::fflush(stdout) != 0) {
+    std::perror("quorel-design: cannot write the design");
+    return 1;
+  }
+  return 0;
+}
