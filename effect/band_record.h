@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "design/design.h"
+#include "engine/band_spec.h"
+#include "engine/cascade.h"  // the row widths
 
 // What Process does with a block.
 enum ProcessMode : int32_t {
@@ -12,12 +14,6 @@ enum ProcessMode : int32_t {
   Flat = 8,      // G and GB read as 0 during a redesign: input copied to output
   Active = 100,  // the live cascade runs
 };
-
-// Widths of a row in each array of a record.
-constexpr int kAnalogRowWidth = 3;
-constexpr int kDigitalRowWidth = 5;
-constexpr int kProtoRowWidth = 3;
-constexpr int kStateRowWidth = 4;
 
 struct BandRecord {
   int32_t N = 5;     // filter order
@@ -47,8 +43,16 @@ struct BandRecord {
   // Row count of every array.
   int32_t rows() const { return L + 1; }
 
+  // The band's fields as the engine's design entry takes them.
+  BandSpec spec(int32_t type, double Fs) const {
+    return BandSpec{static_cast<FilterType>(type), N, Fs, f0, Df, G0, G, GB, Gs};
+  }
+
   // The six cascade arrays in the form the designers take.
   SectionCascade cascade() const {
     return SectionCascade{analogNum, analogDen, protoNum, protoDen, num, den};
   }
 };
+
+// Whether rows 0..rows-1 of `rec` may run (CheckRunnable, engine/design_band.h).
+bool IsRunnable(const BandRecord& rec, int32_t rows);

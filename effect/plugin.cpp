@@ -9,11 +9,10 @@
 
 #include "analysis/graph.h"
 #include "effect/field_text.h"
-#include "effect/realtime_limits.h"
+#include "engine/band_rules.h"
+#include "engine/design_band.h"
 
 namespace {
-
-constexpr double kMachineEpsilon = 2.220446049250313e-16;
 
 // The seven arrays of one record, allocated before any old array is given
 // up, so a failed allocation leaves the record as it was.
@@ -89,7 +88,7 @@ PlugIn::PlugIn(HostCallback cb, int32_t valueA, int32_t valueB)
       shapeChooser(),
       records{},
       Fs(0.0),
-      tolerance(kMachineEpsilon),
+      tolerance(kDesignTolerance),
       binCount(0),
       response(),
       irBuffer(nullptr),
@@ -108,10 +107,10 @@ PlugIn::PlugIn(HostCallback cb, int32_t valueA, int32_t valueB)
 
     for (BandRecord& rec : records) {
       rec = BandRecord{};
-      rec.w0 = kTwoPi * rec.f0 / Fs;
-      rec.Dw = kTwoPi * rec.Df / Fs;
+      rec.w0 = RadiansPerSample(rec.f0, Fs);
+      rec.Dw = RadiansPerSample(rec.Df, Fs);
     }
-    tolerance = kMachineEpsilon;
+    tolerance = kDesignTolerance;
     mode = Active;
 
     binCount = BinCountFor(QueryBlockLength());
@@ -238,40 +237,29 @@ void PlugIn::ResizeLiveRecord() {
   arrays.InstallInto(live, false);
 }
 
-void PlugIn::DesignRecord(BandRecord& rec) {
-  const SectionCascade c = rec.cascade();
-  switch (filterType) {
-    case Butterworth:
-      designButterworth(rec.N, rec.G0, rec.G, rec.GB, rec.w0, rec.Dw, c);
-      break;
-    case ChebyshevI:
-      designChebyshev1(rec.N, rec.G0, rec.G, rec.GB, rec.w0, rec.Dw, c);
-      break;
-    case ChebyshevII:
-      designChebyshev2(rec.N, rec.G0, rec.G, rec.GB, rec.w0, rec.Dw, c);
-      break;
-    case Elliptic:
-      designElliptic(rec.N, rec.G0, rec.G, rec.GB, rec.w0, rec.Dw, rec.Gs, tolerance, c);
-      break;
-    default:
-      break;  // an unknown type designs nothing
-  }
+DesignError PlugIn::DesignRecord(BandRecord& rec, double f0, double Df) {
+  BandSpec spec = rec.spec(filterType, Fs);
+  spec.f0 = f0;
+  spec.Df = Df;
+  return DesignRows(spec, rec.cascade());
 }
 
 void PlugIn::DesignLive() {
   BandRecord& edited = records[kEditedRecord];
   BandRecord& live = records[kLiveRecord];
-  const double w0 = kTwoPi * edited.f0 / Fs;
-  const double Dw = kTwoPi * edited.Df / Fs;
+  const double w0 = RadiansPerSample(edited.f0, Fs);
+  const double Dw = RadiansPerSample(edited.Df, Fs);
   live.w0 = edited.w0 = w0;
   live.Dw = edited.Dw = Dw;
-  DesignRecord(live);
+  // The live record keeps its own gains and order, at the edited band's
+  // frequencies.
+  DesignRecord(live, edited.f0, edited.Df);
 }
 
 void PlugIn::InstallLiveFilter() {
   BandRecord& live = records[kLiveRecord];
   if (IsRunnable(live, live.rows()))
-    RunningFilter::FromRecord(spareFilter, live, live.rows());
+    RunningFilter::FromRows(spareFilter, live.protoNum, live.protoDen, live.w0, live.rows());
   else if (!runningFilter.current())
     RunningFilter::PassThrough(spareFilter, live.rows());
   else
@@ -382,7 +370,7 @@ void PlugIn::LoadState() {
     edited.N = ClampOrder(edited.N);
 
     if (Graph* plot = dialog.GetPlot(0)) plot->SetNyquist(TruncateToInt32(Fs * 1000.0));
-    if (type >= Butterworth && type <= Elliptic) {
+    if (IsFilterType(type)) {
       filterType = type;
       dialog.SelectFilterIndex(type - 1);
       if (type == Elliptic) dialog.EnableGs(true);

@@ -10,8 +10,9 @@
 
 #include "analysis/response.h"
 #include "effect/band_record.h"
-#include "effect/handoff.h"
-#include "effect/running_filter.h"
+#include "engine/design_band.h"
+#include "engine/handoff.h"
+#include "engine/running_filter.h"
 #include "host/zev_effect.h"
 #include "ui/filt_shape.h"
 #include "ui/prop_dialog.h"
@@ -135,5 +136,7 @@ class PlugIn final : public ZevEffect {
   // edited record's size; its state stays the running filter's until the
   // caller publishes the new one. Allocates first: a failure changes nothing.
   void ResizeLiveRecord();
-  void DesignRecord(BandRecord& rec);
+  // Designs rec's order and gains at f0 and Df (kHz) with the current type
+  // and rate into its rows; returns why they may not run, if so.
+  DesignError DesignRecord(BandRecord& rec, double f0, double Df);
 };

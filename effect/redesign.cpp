@@ -5,13 +5,13 @@
 //
 // The live record is the writer side's view of the cascade; between codes
 // 131 and 132 it is rewritten and published to Process as a new running
-// filter (effect/handoff.h), which Process picks up at its next block.
+// filter (engine/handoff.h), which Process picks up at its next block.
 #include <algorithm>
 
 #include "analysis/graph.h"
 #include "effect/field_text.h"
 #include "effect/plugin.h"
-#include "effect/realtime_limits.h"
+#include "engine/band_rules.h"
 
 namespace {
 
@@ -73,8 +73,8 @@ int PlugIn::Redesign() {
   CallHost(hostcode::BeforeLiveUpdate, 0, 0);
   bool afterSent = false;
   try {
-    const double w0 = kTwoPi * edited.f0 / Fs;
-    const double Dw = kTwoPi * edited.Df / Fs;
+    const double w0 = RadiansPerSample(edited.f0, Fs);
+    const double Dw = RadiansPerSample(edited.Df, Fs);
     edited.w0 = w0;
     edited.Dw = Dw;
     bool installed = false;
@@ -87,12 +87,10 @@ int PlugIn::Redesign() {
       edited.orderChanged = false;
       std::fill(edited.state, edited.state + edited.rows() * kStateRowWidth, 0.0);
 
-      DesignRecord(edited);
-
-      if (IsRunnable(edited, edited.rows())) {
+      if (DesignRecord(edited, edited.f0, edited.Df) == DesignError::None) {
         // Made (in the spare) before the live record changes, so a failed
         // allocation leaves both as they were.
-        RunningFilter::FromRecord(spareFilter, edited, edited.rows());
+        RunningFilter::FromRows(spareFilter, edited.protoNum, edited.protoDen, edited.w0, edited.rows());
         if (live.rows() != edited.rows()) ResizeLiveRecord();
         live.w0 = w0;
         live.Dw = Dw;

@@ -8,7 +8,7 @@
 #include "analysis/graph.h"
 #include "effect/field_text.h"
 #include "effect/plugin.h"
-#include "effect/realtime_limits.h"
+#include "engine/band_rules.h"
 #include "platform/messages.h"
 
 namespace {
@@ -19,28 +19,7 @@ constexpr int kPlotInsetRight = 25;
 constexpr int kPlotTop = 20;
 constexpr int kPlotBottom = 220;
 
-constexpr const char* kFilterNames[] = {"Butterworth", "Chebyshev I", "Chebyshev II", "Elliptic"};
-
 }  // namespace
-
-double FitGain(double v, double r) {
-  if (r > 0) {
-    v = std::fabs(v);
-    if (v == 0) v = 1;
-    if (v >= r) {
-      v = r - 1;
-      if (v <= 0) v = r / 2;
-    }
-  } else if (r < 0) {
-    v = -std::fabs(v);
-    if (v == 0) v = -1;
-    if (v <= r) {
-      v = r + 1;
-      if (v >= 0) v = r / 2;
-    }
-  }
-  return v;
-}
 
 PropDialog::PropDialog() = default;
 
@@ -134,9 +113,9 @@ bool PropDialog::OnInitDialog() {
   SetItemText(propid::Tolerance, "2.22044e-016");
   LimitItemText(propid::Tolerance, kFieldLength);
 
-  for (int i = 0; i < 4; ++i) {
-    const int index = ComboAddString(propid::Filter, kFilterNames[i]);
-    ComboSetItemData(propid::Filter, index, i + 1);
+  for (const FilterTypeInfo& t : kFilterTypes) {
+    const int index = ComboAddString(propid::Filter, t.name);
+    ComboSetItemData(propid::Filter, index, t.type);
   }
   ComboSetCurSel(propid::Filter, 0);
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "engine/band_rules.h"  // the gain-ordering rule the commits follow
 #include "platform/window.h"
 #include "ui/edit_ext.h"
 
@@ -35,9 +36,6 @@ constexpr int Shapes = 3019;     // "?"
 
 // Pixels the plot panel adds to the window width.
 constexpr int kPlotPanelWidth = 353;
-
-// Gain-ordering rule: moves v strictly between 0 and r (r != 0), on r's side.
-double FitGain(double v, double r);
 
 class PropDialog : public platform::Dialog {
  public:

@@ -17,7 +17,7 @@
 #include <random>
 
 #include "bench/bench_effect_support.h"
-#include "effect/filter_kernel.h"
+#include "engine/filter_kernel.h"
 
 namespace {
 

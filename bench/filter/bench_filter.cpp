@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "design/design.h"
-#include "effect/filter_kernel.h"
+#include "engine/filter_kernel.h"
 #include "effect/plugin.h"
 #include "tools/quorel-host/loading/host_session.h"
 

@@ -8,8 +8,8 @@
 #include <random>
 
 #include "bench/bench_effect_support.h"
-#include "effect/filter_kernel.h"
-#include "effect/realtime_limits.h"
+#include "engine/filter_kernel.h"
+#include "engine/band_rules.h"
 
 namespace {
 

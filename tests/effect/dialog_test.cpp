@@ -118,14 +118,6 @@ TEST_F(DialogTest, TypingSixIntoGAndPressingEnterBoostsTheBand) {
   EXPECT_NEAR(dlg().GetPlot(0)->GetMaxLevel(), 6.0, 0.5);
 }
 
-TEST(GainOrdering, Examples) {
-  const struct {
-    double v, r, expected;
-  } cases[] = {{12, 10, 9},   {-3, 10, 3},  {0, 10, 1},   {0.8, 0.5, 0.25}, {0, 0.5, 0.25},
-               {-12, -10, -9}, {3, -10, -3}, {-0.8, -0.5, -0.25}, {5, 3, 2}, {2, 3, 2}};
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(FitGain(c.v, c.r), c.expected) << c.v << " " << c.r;
-}
-
 // A sequence of commits and the texts they leave.
 struct CommitCase {
   const char* name;

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "design/design.h"
-#include "effect/filter_kernel.h"
+#include "engine/filter_kernel.h"
 #include "effect/plugin.h"
 #include "tools/quorel-host/loading/host_session.h"
 #include "tools/quorel-host/settings/settings_file.h"

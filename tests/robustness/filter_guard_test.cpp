@@ -4,7 +4,7 @@
 // leaves the caller's floating-point control state as it found it.
 #include <xmmintrin.h>
 
-#include "effect/realtime_limits.h"
+#include "engine/band_rules.h"
 #include "platform/headless/user.h"
 #include "platform/messages.h"
 #include "tests/robustness/linked_fixture.h"

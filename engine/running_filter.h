@@ -1,9 +1,9 @@
-// What the audio thread runs: a copy of the live cascade (its rows and w0)
-// with its own processing state, the work arrays of the block length, and
-// the approximate impulse response it hands out. The writer side fills these
-// and publishes them through Handoffs, and changes none while it is
-// published (the audio thread writes only the state); Process never reads
-// the band records.
+// What the audio thread runs: a copy of a designed cascade (its prototype
+// rows and w0) with its own processing state, the work arrays of the block
+// length, and the approximate impulse response it hands out. The writer side
+// fills these and publishes them through Handoffs, and changes none while it
+// is published (the audio thread writes only the state); ProcessBlock reads
+// nothing else.
 //
 // The arrays of a filter or a table may hold more than it is filled with:
 // the writer refills the objects Publish hands back in place when they are
@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "effect/band_record.h"
+#include "engine/cascade.h"
 
 struct RunningFilter {
   int32_t rows = 0;                    // rows the cascade runs
@@ -25,10 +25,13 @@ struct RunningFilter {
 
   // A filter of no rows whose arrays hold `capacity` rows.
   static std::unique_ptr<RunningFilter> WithCapacity(int32_t capacity);
-  // Makes `f` a copy of rows 0..rows-1 of `rec` at its w0 with zero state:
-  // in place when f holds that many rows, else f becomes a new filter (f is
-  // left as it was when that allocation fails).
-  static void FromRecord(std::unique_ptr<RunningFilter>& f, const BandRecord& rec, int32_t rows);
+  // Makes `f` a copy of rows 0..rows-1 of protoNum and protoDen at w0 with
+  // zero state: in place when f holds that many rows, else f becomes a new
+  // filter (f is left as it was when that allocation fails).
+  static void FromRows(std::unique_ptr<RunningFilter>& f, const double* protoNum, const double* protoDen,
+                       double w0, int32_t rows);
+  // The same for every row of a designed cascade.
+  static void FromCascade(std::unique_ptr<RunningFilter>& f, const Cascade& c);
   // The same for one row that multiplies by 1: the signal passes unchanged.
   // The state holds at least stateRows rows (all zero), as many as the live
   // record has.
@@ -57,9 +60,3 @@ struct ImpulseTable {
   // it was when that allocation fails).
   static void Copy(std::unique_ptr<ImpulseTable>& t, const double* values, int32_t length);
 };
-
-// Whether rows 0..rows-1 of `rec` may run: every coefficient of protoNum,
-// protoDen, num and den finite, w0 finite, and every prototype denominator
-// (1, q1, q2) strictly stable: |q2| < 1 and |q1| < 1 + q2 (for a first-order
-// row, q2 = 0, that is |q1| < 1).
-bool IsRunnable(const BandRecord& rec, int32_t rows);

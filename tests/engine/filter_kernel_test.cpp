@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "design/design.h"
-#include "effect/filter_kernel.h"
+#include "engine/filter_kernel.h"
 
 #if defined(__SSE2__)
 #include <xmmintrin.h>

@@ -1,11 +1,11 @@
 // The plain cascade loop, the rotation coefficients both loops share, and the
 // choice of the vector copy that FilterRowsFast runs.
-#include "effect/filter_kernel.h"
+#include "engine/filter_kernel.h"
 
 #include <cmath>
 
 #include "design/design.h"
-#include "effect/filter_kernel_wavefront.h"
+#include "engine/filter_kernel_wavefront.h"
 
 namespace {
 

@@ -1,16 +1,8 @@
-#include "effect/running_filter.h"
+#include "engine/running_filter.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
-
-bool AllFinite(const double* p, int32_t count) {
-  if (!p) return false;
-  for (int32_t i = 0; i < count; ++i)
-    if (!std::isfinite(p[i])) return false;
-  return true;
-}
 
 void Allocate(std::unique_ptr<double[]>& p, int32_t count) { p.reset(new double[count > 0 ? count : 1]()); }
 
@@ -41,9 +33,14 @@ std::unique_ptr<RunningFilter> RunningFilter::WithCapacity(int32_t capacity) {
   return f;
 }
 
-void RunningFilter::FromRecord(std::unique_ptr<RunningFilter>& f, const BandRecord& rec, int32_t rows) {
+void RunningFilter::FromRows(std::unique_ptr<RunningFilter>& f, const double* protoNum, const double* protoDen,
+                             double w0, int32_t rows) {
   rows = std::max<int32_t>(rows, 0);
-  Fill(Reserve(f, rows), rows, rec.w0, rec.protoNum, rec.protoDen);
+  Fill(Reserve(f, rows), rows, w0, protoNum, protoDen);
+}
+
+void RunningFilter::FromCascade(std::unique_ptr<RunningFilter>& f, const Cascade& c) {
+  FromRows(f, c.protoNum.data(), c.protoDen.data(), c.w0, c.rows());
 }
 
 void RunningFilter::PassThrough(std::unique_ptr<RunningFilter>& f, int32_t stateRows) {
@@ -71,17 +68,4 @@ void ImpulseTable::Copy(std::unique_ptr<ImpulseTable>& t, const double* values, 
   if (!t || t->capacity < length) t = WithCapacity(length);
   t->length = length;
   if (length) std::copy_n(values, length, t->values.get());
-}
-
-bool IsRunnable(const BandRecord& rec, int32_t rows) {
-  if (rows < 1 || !std::isfinite(rec.w0)) return false;
-  if (!AllFinite(rec.protoNum, rows * kProtoRowWidth) || !AllFinite(rec.protoDen, rows * kProtoRowWidth) ||
-      !AllFinite(rec.num, rows * kDigitalRowWidth) || !AllFinite(rec.den, rows * kDigitalRowWidth))
-    return false;
-  for (int32_t k = 0; k < rows; ++k) {
-    const double q1 = rec.protoDen[k * kProtoRowWidth + 1];
-    const double q2 = rec.protoDen[k * kProtoRowWidth + 2];
-    if (!(std::fabs(q2) < 1.0 && std::fabs(q1) < 1.0 + q2)) return false;
-  }
-  return true;
 }

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <type_traits>
 
-#include "effect/filter_kernel.h"
+#include "engine/filter_kernel.h"
 
 #if defined(QUOREL_KERNEL_AVX512)
 #include <immintrin.h>
@@ -14,7 +14,7 @@
 #pragma GCC target("avx512f")
 #pragma GCC optimize("fp-contract=off")
 
-#include "effect/filter_kernel_wavefront.h"
+#include "engine/filter_kernel_wavefront.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <type_traits>
 
-#include "effect/filter_kernel.h"
+#include "engine/filter_kernel.h"
 
 #if defined(QUOREL_KERNEL_AVX2)
 #include <immintrin.h>
@@ -12,7 +12,7 @@
 #pragma GCC push_options
 #pragma GCC target("avx2")
 
-#include "effect/filter_kernel_wavefront.h"
+#include "engine/filter_kernel_wavefront.h"
 
 namespace {
 

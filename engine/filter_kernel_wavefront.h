@@ -23,7 +23,7 @@
 #include <algorithm>
 #include <type_traits>
 
-#include "effect/filter_kernel.h"
+#include "engine/filter_kernel.h"
 
 // Instruction-set copies of FilterRowsFast (defined where their target is set).
 void FilterRowsSse2(const double* in, double* out, int n, int sections, double w0,

@@ -1,6 +1,6 @@
 // The cascade loop on 128-bit vectors: two rows per instruction. SSE2 is the
 // baseline of both builds (x86-64, and the 32-bit build with -msse2).
-#include "effect/filter_kernel_wavefront.h"
+#include "engine/filter_kernel_wavefront.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
