@@ -7,7 +7,7 @@
 #include <memory>
 #include <new>
 
-#include "analysis/graph.h"
+#include "analysis/plot/graph.h"
 #include "effect/field_text.h"
 #include "engine/band_rules.h"
 #include "engine/design_band.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "analysis/response.h"
+#include "analysis/response/response.h"
 #include "effect/band_record.h"
 #include "engine/design_band.h"
 #include "engine/handoff.h"

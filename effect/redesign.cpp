@@ -8,7 +8,7 @@
 // filter (engine/handoff.h), which Process picks up at its next block.
 #include <algorithm>
 
-#include "analysis/graph.h"
+#include "analysis/plot/graph.h"
 #include "effect/field_text.h"
 #include "effect/plugin.h"
 #include "engine/band_rules.h"

@@ -16,12 +16,12 @@ jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
 # Sources clang cannot compile (GCC vector built-ins, target attributes)
 # come from the GCC build.
 gcc_only=()
-for f in dsp/fft_kernel.cpp analysis/response_kernel_avx2.cpp analysis/response_kernel_avx512.cpp \
+for f in dsp/fft_kernel.cpp analysis/response/response_kernel_avx2.cpp analysis/response/response_kernel_avx512.cpp \
          engine/filter_kernel_avx2.cpp engine/filter_kernel_avx512.cpp; do
   [ -f "$f" ] && gcc_only+=("$f")
 done
 cmake --preset native >/dev/null
-cmake --build --preset native --target quorel_dsp quorel_analysis quorel_engine -j "$jobs" >/dev/null
+cmake --build --preset native --target quorel_dsp quorel_response quorel_engine -j "$jobs" >/dev/null
 cmake -S fuzz -B build/fuzz -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DQUOREL_GCC_BUILD="$PWD/build/native" -DQUOREL_GCC_ONLY="$(IFS=';'; echo "${gcc_only[*]}")" >/dev/null

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "analysis/graph.h"
+#include "analysis/plot/graph.h"
 #include "effect/field_text.h"
 #include "effect/plugin.h"
 #include "engine/band_rules.h"

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/graph.h"
+#include "analysis/plot/graph.h"
 #include "effect/plugin.h"
 #include "tools/quorel-host/loading/host_session.h"
 

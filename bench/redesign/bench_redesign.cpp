@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "analysis/graph.h"
+#include "analysis/plot/graph.h"
 #include "effect/plugin.h"
 #include "tools/quorel-host/loading/host_session.h"
 

@@ -23,8 +23,8 @@
 #include <cstring>
 #include <vector>
 
-#include "analysis/response.h"
-#include "analysis/response_kernel.h"
+#include "analysis/response/response.h"
+#include "analysis/response/response_kernel.h"
 #include "design/design.h"
 
 #if defined(__x86_64__)

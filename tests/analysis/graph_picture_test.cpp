@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/graph.h"
-#include "analysis/response.h"
+#include "analysis/plot/graph.h"
+#include "analysis/response/response.h"
 #include "design/design.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The plot's scene: frequency axis, level axis divisions, curve and frame.
-#include "analysis/graph_scene.h"
+#include "analysis/plot/graph_scene.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The plot control on the headless window layer: geometry, range, data to
 // curve, and the off-screen picture that painting copies.
-#include "analysis/graph.h"
+#include "analysis/plot/graph.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // From samples to the plot's levels and curve points.
-#include "analysis/plot_data.h"
+#include "analysis/plot/plot_data.h"
 
 #include <gtest/gtest.h>
 

@@ -14,9 +14,9 @@
 #include <new>
 #include <vector>
 
-#include "analysis/graph.h"
-#include "analysis/plot_data.h"
-#include "analysis/response.h"
+#include "analysis/plot/graph.h"
+#include "analysis/plot/plot_data.h"
+#include "analysis/response/response.h"
 #include "platform/window.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/response.h"
-#include "analysis/response_kernel.h"
+#include "analysis/response/response.h"
+#include "analysis/response/response_kernel.h"
 #include "dsp/dsp.h"
 
 namespace {

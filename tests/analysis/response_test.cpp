@@ -1,6 +1,6 @@
 // Response of a section cascade on the grid pi*i/n and the approximate
 // impulse response made from it.
-#include "analysis/response.h"
+#include "analysis/response/response.h"
 
 #include <gtest/gtest.h>
 

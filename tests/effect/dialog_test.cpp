@@ -1,6 +1,6 @@
 // The parameter dialog acted on as a user: typed values, Enter, the filter
 // list, bypass, the plot panel and the close rules.
-#include "analysis/graph.h"
+#include "analysis/plot/graph.h"
 #include "platform/headless/user.h"
 #include "tests/effect/effect_fixture.h"
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "analysis/graph.h"
+#include "analysis/plot/graph.h"
 #include "tests/effect/allocation_probe.h"
 #include "tests/effect/effect_fixture.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/graph.h"
-#include "analysis/graph_scene.h"
+#include "analysis/plot/graph.h"
+#include "analysis/plot/graph_scene.h"
 #include "effect/plugin.h"
 #include "platform/headless/scene_painter.h"
 #include "tests/host_commands/commands_fixture.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "analysis/plot_data.h"
+#include "analysis/plot/plot_data.h"
 #include "dsp/dsp.h"
 #include "platform/headless/scene_painter.h"
 #include "tools/quorel-host/audio/atomic_file.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/graph_scene.h"
+#include "analysis/plot/graph_scene.h"
 #include "platform/scene.h"
 
 // The dialog's plot: client area 306 x 198, range +/-40 dB.

@@ -1,12 +1,12 @@
 // The section loop on 128-bit vectors: two grid points per instruction. SSE2
 // is part of every x86-64 processor and of the 32-bit build's baseline.
-#include "analysis/response_kernel.h"
+#include "analysis/response/response_kernel.h"
 
 #if defined(__SSE2__)
 #include <cmath>
 #include <emmintrin.h>
 
-#include "analysis/response_kernel_impl.h"
+#include "analysis/response/response_kernel_impl.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "analysis/response_kernel.h"
+#include "analysis/response/response_kernel.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "analysis/graph_scene.h"
+#include "analysis/plot/graph_scene.h"
 
 // double to int truncating toward zero; NaN gives 0 and values beyond the
 // int range are clamped (a plain conversion of those is undefined).

@@ -8,7 +8,7 @@
 // bits; a vector copy only puts several grid points into one instruction.
 #pragma once
 
-#include "analysis/response.h"
+#include "analysis/response/response.h"
 #include "dsp/dsp.h"
 
 // The 256- and 512-bit copies are built for x86-64 outside Windows (where

@@ -1,6 +1,6 @@
 // Builds the plot's picture: background, frequency axis, level axis, curve
 // and frame, in the order they are painted.
-#include "analysis/graph_scene.h"
+#include "analysis/plot/graph_scene.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The section loop on 256-bit vectors: four grid points per instruction, for
 // processors that have AVX2 (picked at run time). The target names AVX2 only,
 // not FMA, so no multiply and add can be fused.
-#include "analysis/response_kernel.h"
+#include "analysis/response/response_kernel.h"
 
 #if defined(QUOREL_RESPONSE_AVX2)
 #include <cmath>
@@ -10,7 +10,7 @@
 #pragma GCC push_options
 #pragma GCC target("avx2")
 
-#include "analysis/response_kernel_impl.h"
+#include "analysis/response/response_kernel_impl.h"
 
 namespace {
 

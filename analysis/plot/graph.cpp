@@ -1,12 +1,12 @@
 // The plot control: window, level range, off-screen picture, and the curve
 // points made from time samples (their dB spectrum) or from levels in dB.
-#include "analysis/graph.h"
+#include "analysis/plot/graph.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "analysis/plot_data.h"
+#include "analysis/plot/plot_data.h"
 #include "dsp/dsp.h"
 
 Graph::Graph(platform::Window* owner, int left, int top, int right, int bottom,

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "analysis/graph_scene.h"
+#include "analysis/plot/graph_scene.h"
 #include "platform/scene.h"
 #include "platform/window.h"
 

@@ -1,6 +1,6 @@
 // The section loop one grid point at a time: the copy for processors without
 // vector units, and the reference the vector copies are checked against.
-#include "analysis/response_kernel_impl.h"
+#include "analysis/response/response_kernel_impl.h"
 
 namespace {
 

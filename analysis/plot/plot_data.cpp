@@ -1,4 +1,4 @@
-#include "analysis/plot_data.h"
+#include "analysis/plot/plot_data.h"
 
 #include <algorithm>
 #include <climits>

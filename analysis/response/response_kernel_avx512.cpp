@@ -2,7 +2,7 @@
 // processors that have AVX-512F (picked at run time). No multiply and add is
 // fused: the arithmetic is written as separate intrinsics and the library is
 // built without contraction.
-#include "analysis/response_kernel.h"
+#include "analysis/response/response_kernel.h"
 
 #if defined(QUOREL_RESPONSE_AVX512)
 #include <cmath>
@@ -11,7 +11,7 @@
 #pragma GCC push_options
 #pragma GCC target("avx512f")
 
-#include "analysis/response_kernel_impl.h"
+#include "analysis/response/response_kernel_impl.h"
 
 namespace {
 

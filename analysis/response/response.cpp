@@ -1,12 +1,12 @@
 // Response of the section cascade on the grid w_i = pi*i/n and the
 // approximate impulse response made from it.
-#include "analysis/response.h"
+#include "analysis/response/response.h"
 
 #include <bit>
 #include <cmath>
 #include <cstdlib>
 
-#include "analysis/response_kernel.h"
+#include "analysis/response/response_kernel.h"
 
 namespace {
 
