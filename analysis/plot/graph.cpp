@@ -2,12 +2,7 @@
 // points made from time samples (their dB spectrum) or from levels in dB.
 #include "analysis/plot/graph.h"
 
-#include <algorithm>
-#include <cmath>
-#include <vector>
-
 #include "analysis/plot/plot_data.h"
-#include "dsp/dsp.h"
 
 Graph::Graph(platform::Window* owner, int left, int top, int right, int bottom,
              double sampleRateHz)
@@ -65,6 +60,7 @@ GraphState Graph::State() const {
   s.maxLevel = m_maxLevel;
   s.pixelsPerDb = m_pixelsPerDb;
   s.topDb = m_topDb;
+  s.bottomDb = m_bottomDb;
   s.points = m_points.get();
   s.pointCount = m_pointCount;
   return s;
@@ -76,32 +72,29 @@ void Graph::Render() {
 }
 
 void Graph::SetData(const double* samples, int count) {
-  const int order = SpectrumOrder(count, m_plotWidth);
-  if (order < 0) return;  // no transform of that length
-  std::vector<double> levels = MagnitudeSpectrumDb(samples, count, order);
-  // Only the bins below half the transform length are plotted.
-  SetSpectrum(static_cast<int>(std::floor(levels.size() * 0.5)), levels.data());
+  GraphState s = State();
+  if (!PlotSamples(samples, count, s, PointArray())) return;
+  Plotted(s);
 }
 
 void Graph::SetSpectrum(int count, double* levelsDb) {
-  // The previous points are dropped; their array is kept for the new ones.
-  m_pointCount = 0;
+  GraphState s = State();
+  PlotLevels(levelsDb, count, s, PointArray());
+  Plotted(s);
+}
 
-  VecMin(levelsDb, count, &m_minLevel);
-  VecMax(levelsDb, count, &m_maxLevel);
+GraphPoint* Graph::PointArray() {
+  // Allocated by the first curve and reused by every later one (the plot
+  // width is fixed at creation).
+  if (m_plotWidth > 0 && !m_points) m_points = std::make_unique<GraphPoint[]>(static_cast<size_t>(m_plotWidth));
+  return m_points.get();
+}
 
-  // Levels become pixel heights above the 0 dB line, limited at the top
-  // edge only.
-  m_pixelsPerDb = m_plotHeight / (m_topDb - m_bottomDb);
-  VecScale(m_pixelsPerDb, levelsDb, count);
-  VecClipAbove(levelsDb, count, m_plotHeight * 0.5);
-
-  if (m_plotWidth > 0) {
-    if (!m_points) m_points = std::make_unique<GraphPoint[]>(static_cast<size_t>(m_plotWidth));
-    std::fill(m_points.get(), m_points.get() + m_plotWidth, GraphPoint{});
-    m_pointCount = MakeCurvePoints(levelsDb, count, m_plotWidth, m_points.get());
-  }
-
+void Graph::Plotted(const GraphState& s) {
+  m_minLevel = s.minLevel;
+  m_maxLevel = s.maxLevel;
+  m_pixelsPerDb = s.pixelsPerDb;
+  m_pointCount = s.pointCount;
   Render();
   RepaintNow();
 }

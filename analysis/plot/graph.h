@@ -57,6 +57,12 @@ class Graph : public platform::ChildWindow {
   void OnPaint(platform::PaintTarget& target) override;
 
  private:
+  // The point array for a new curve (none without a plot area).
+  GraphPoint* PointArray();
+  // Takes the curve's extremes, scale and point count, then renders and
+  // repaints.
+  void Plotted(const GraphState& s);
+
   platform::GraphicsSession m_graphics;  // started for the control's life
   platform::Window* m_pOwner = nullptr;
   std::unique_ptr<platform::MemoryCanvas> m_canvas;  // off-screen picture, client size
@@ -67,8 +73,7 @@ class Graph : public platform::ChildWindow {
   int m_plotHeight = 0;
   platform::Rect m_clientRect{0, 0, 0, 0};
   double m_nyquistHz = 0.0;
-  // m_plotWidth entries, allocated by the first SetSpectrum and reused by
-  // every later one (the plot width is fixed at creation).
+  // m_plotWidth entries (see PointArray).
   std::unique_ptr<GraphPoint[]> m_points;
   int m_pointCount = 0;
   double m_bottomDb = -40.0;

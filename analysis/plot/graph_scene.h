@@ -25,6 +25,7 @@ struct GraphState {
   double maxLevel = 0.0;  // dB
   double pixelsPerDb = 0.0;
   double topDb = 40.0;    // R
+  double bottomDb = -40.0;  // -R
   const GraphPoint* points = nullptr;
   int pointCount = 0;
 };

@@ -92,3 +92,29 @@ int MakeCurvePoints(const double* v, int count, int plotWidth, GraphPoint* point
   points[pw - 1] = GraphPoint{pw - 1, TruncateToInt(std::floor(v[pw * r - 1] + 0.5))};
   return pw;
 }
+
+void PlotLevels(double* levelsDb, int count, GraphState& state, GraphPoint* points) {
+  state.pointCount = 0;
+  state.points = points;
+  VecMin(levelsDb, count, &state.minLevel);
+  VecMax(levelsDb, count, &state.maxLevel);
+
+  // Levels become pixel heights above the 0 dB line, limited at the top
+  // edge only.
+  state.pixelsPerDb = state.plotHeight / (state.topDb - state.bottomDb);
+  VecScale(state.pixelsPerDb, levelsDb, count);
+  VecClipAbove(levelsDb, count, state.plotHeight * 0.5);
+
+  if (state.plotWidth > 0 && points != nullptr) {
+    std::fill(points, points + state.plotWidth, GraphPoint{});
+    state.pointCount = MakeCurvePoints(levelsDb, count, state.plotWidth, points);
+  }
+}
+
+bool PlotSamples(const double* samples, int count, GraphState& state, GraphPoint* points) {
+  const int order = SpectrumOrder(count, state.plotWidth);
+  if (order < 0) return false;  // no transform of that length
+  std::vector<double> levels = MagnitudeSpectrumDb(samples, count, order);
+  PlotLevels(levels.data(), static_cast<int>(std::floor(levels.size() * 0.5)), state, points);
+  return true;
+}

@@ -25,3 +25,16 @@ std::vector<double> MagnitudeSpectrumDb(const double* samples, int count, int or
 // thinned with the mid-range rule otherwise. `points` holds plotWidth
 // entries; returns how many are valid (0 without levels or plot area).
 int MakeCurvePoints(const double* heights, int count, int plotWidth, GraphPoint* points);
+
+// The plot's curve from `count` levels in dB, drawn into `state` for its
+// plotWidth, plotHeight, topDb and bottomDb: minLevel and maxLevel (kept
+// without levels), pixelsPerDb, and the points, written into `points`
+// (plotWidth entries, or null without a plot area) with pointCount. The
+// levels are rescaled in place to pixel heights limited at the top edge.
+void PlotLevels(double* levelsDb, int count, GraphState& state, GraphPoint* points);
+
+// The same curve from time samples: their dB spectrum, its bins below half
+// the transform length as the levels. False, with `state` untouched, when
+// no transform of that length exists. The dialog's plot and every picture
+// of it are made by this one function.
+bool PlotSamples(const double* samples, int count, GraphState& state, GraphPoint* points);

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "analysis/plot/plot_data.h"
-#include "dsp/dsp.h"
 #include "platform/headless/scene_painter.h"
 #include "tools/quorel-host/audio/atomic_file.h"
 
@@ -20,22 +19,11 @@ ResponsePlot MakeResponsePlot(const double* samples, int count, int sampleRateHz
   s.halfHeight = s.plotHeight / 2;
   s.nyquistHz = sampleRateHz / 2;
   s.topDb = kPlotRangeDb;
-  const double bottomDb = -kPlotRangeDb;
+  s.bottomDb = -kPlotRangeDb;
 
-  // The plot's data path: the spectrum of the samples, its lower half as
-  // levels, the levels as pixel heights limited at the top edge, the points.
-  const int order = SpectrumOrder(count, s.plotWidth);
-  std::vector<double> levels = MagnitudeSpectrumDb(samples, count, order);
-  const int k = static_cast<int>(std::floor(levels.size() * 0.5));
+  // The dialog's own curve (no transform of that length leaves no curve).
   plot.points.assign(static_cast<size_t>(s.plotWidth), GraphPoint{});
-  if (k > 0) {
-    VecMin(levels.data(), k, &s.minLevel);
-    VecMax(levels.data(), k, &s.maxLevel);
-    s.pixelsPerDb = s.plotHeight / (s.topDb - bottomDb);
-    VecScale(s.pixelsPerDb, levels.data(), k);
-    VecClipAbove(levels.data(), k, s.plotHeight * 0.5);
-    s.pointCount = MakeCurvePoints(levels.data(), k, s.plotWidth, plot.points.data());
-  }
+  PlotSamples(samples, count, s, plot.points.data());
   s.points = plot.points.data();
   plot.scene = BuildGraphScene(s);
   return plot;
