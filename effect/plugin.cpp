@@ -2,6 +2,7 @@
 // object other than block processing and the redesign.
 #include "effect/plugin.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -169,11 +170,12 @@ int32_t PlugIn::QuerySampleRate() { return CallHost(hostcode::Query, hostquery::
 
 int32_t PlugIn::BinCountFor(int32_t length) {
   // Lengths below 1 are outside what the effect supports; they get the
-  // smallest workspace instead of a logarithm of zero or less.
+  // smallest workspace. P = 2^k, the smallest power of two not below the
+  // length, by its bit width (no logarithm whose last bit may differ
+  // between C runtimes); P/2 + 1 bins, 1 for P = 1.
   if (length < 1) length = 1;
-  const double k = std::ceil(std::log10(static_cast<double>(length)) / std::log10(2.0));
-  const double P = std::pow(2.0, k);
-  return static_cast<int32_t>(std::floor(P / 2.0 + 1.0));
+  const int k = std::bit_width(static_cast<uint32_t>(length) - 1u);
+  return k == 0 ? 1 : (int32_t{1} << (k - 1)) + 1;
 }
 
 void PlugIn::AllocateBuffers() { AllocateBuffers(binCount); }

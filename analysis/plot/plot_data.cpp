@@ -1,6 +1,7 @@
 #include "analysis/plot/plot_data.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -22,14 +23,13 @@ int32_t TruncateToInt(double v) {
 }
 
 int SpectrumOrder(int count, int plotWidth) {
-  const double log2 = std::log10(2.0);
-  double order;
-  if (count < plotWidth)
-    order = std::floor(std::log10(static_cast<double>(plotWidth)) / log2) + 1;
-  else
-    order = std::ceil(std::log10(static_cast<double>(count)) / log2);
-  const int p = TruncateToInt(order);
-  return (p < 0 || p > kMaxComplexOrder) ? -1 : p;
+  // floor(log2 x) + 1 and ceil(log2 x) are bit widths of x and x - 1; a
+  // length below 1 has no logarithm and gives no transform.
+  const int x = count < plotWidth ? plotWidth : count;
+  if (x < 1) return -1;
+  const int p = count < plotWidth ? std::bit_width(static_cast<unsigned>(x))
+                                  : std::bit_width(static_cast<unsigned>(x) - 1u);
+  return p > kMaxComplexOrder ? -1 : p;
 }
 
 std::vector<double> MagnitudeSpectrumDb(const double* samples, int count, int order) {

@@ -154,7 +154,7 @@ void ComputeImpulseResponse(ResponseArrays& a, double* irBuffer) {
   const int m = 2 * n - 2;
   // Fewer than two response points give no spectrum to invert.
   if (n < 2 || irBuffer == nullptr) return;
-  const int order = static_cast<int>(std::log10(static_cast<double>(m)) / std::log10(2.0));
+  const int order = std::bit_width(static_cast<unsigned>(m)) - 1;  // floor(log2 m)
 
   // Sample k of the response becomes bin k of an M-point real spectrum; the
   // imaginary parts of the first and last bins are dropped.

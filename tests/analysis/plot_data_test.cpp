@@ -39,6 +39,17 @@ INSTANTIATE_TEST_SUITE_P(
       return std::to_string(info.param.count) + "Samples_Width" + std::to_string(info.param.plotWidth);
     });
 
+TEST(SpectrumOrder, IsExactAtEveryPowerOfTwo) {
+  for (int k = 1; k <= 25; ++k) {
+    const int p = 1 << k;
+    EXPECT_EQ(SpectrumOrder(p, 1), k) << p;
+    EXPECT_EQ(SpectrumOrder(p - 1, 1), p - 1 == 1 ? 0 : k) << p - 1;
+    EXPECT_EQ(SpectrumOrder(p + 1, 1), k + 1) << p + 1;
+    EXPECT_EQ(SpectrumOrder(0, p), k + 1) << "width " << p;
+    EXPECT_EQ(SpectrumOrder(0, p - 1), k) << "width " << p - 1;
+  }
+}
+
 TEST(MagnitudeSpectrumDb, UnitImpulseIsZeroDbEverywhere) {
   std::vector<double> x(512, 0.0);
   x[0] = 1.0;

@@ -56,6 +56,15 @@ TEST(BinCount, FollowsTheNextPowerOfTwo) {
   } cases[] = {{1, 1}, {2, 2}, {3, 3}, {4, 3}, {480, 257}, {512, 257}, {513, 513}, {1024, 513},
                {4096, 2049}, {1 << 30, (1 << 29) + 1}};
   for (const auto& c : cases) EXPECT_EQ(PlugIn::BinCountFor(c.length), c.bins) << c.length;
+  // Around every power of two of the 32-bit range: P is found by doubling.
+  for (int k = 1; k <= 30; ++k) {
+    for (int64_t length : {(int64_t{1} << k) - 1, int64_t{1} << k, (int64_t{1} << k) + 1}) {
+      int64_t P = 1;
+      while (P < length) P *= 2;
+      EXPECT_EQ(PlugIn::BinCountFor(static_cast<int32_t>(length)), P / 2 + 1) << length;
+    }
+  }
+  EXPECT_EQ(PlugIn::BinCountFor(2147483647), (1 << 30) + 1);
 }
 
 TEST_F(EffectTest, BlockLength480GivesTheSameBinsAtConstructionAndAfterAChange) {
