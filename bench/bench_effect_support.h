@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "effect/plugin.h"
+#include "module/plugin.h"
 #include "tools/quorel-host/loading/host_session.h"
 #include "tools/quorel-host/settings/settings_file.h"
 

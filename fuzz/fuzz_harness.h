@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "effect/plugin.h"
+#include "module/plugin.h"
 #include "tools/quorel-host/loading/host_session.h"
 
 namespace fuzz {

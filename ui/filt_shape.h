@@ -6,24 +6,7 @@
 #include <memory>
 
 #include "platform/window.h"
-
-namespace shapeid {
-constexpr int Template = 3017;
-constexpr int Butterworth = 3020;  // radio buttons
-constexpr int Chebyshev1 = 3021;
-constexpr int Chebyshev2 = 3022;
-constexpr int Elliptic = 3023;
-}  // namespace shapeid
-
-// Bitmap resources of the pictures.
-namespace shapebitmap {
-constexpr int Butterworth = 3017;
-constexpr int Chebyshev1 = 3014;
-constexpr int Chebyshev2 = 3015;
-constexpr int Elliptic = 3013;
-constexpr int Width = 230;
-constexpr int Height = 169;
-}  // namespace shapebitmap
+#include "res/control_ids.h"
 
 class FiltShape : public platform::Dialog {
  public:

@@ -6,10 +6,9 @@
 #include <cmath>
 
 #include "analysis/plot/graph.h"
-#include "effect/field_text.h"
-#include "effect/plugin.h"
 #include "engine/band_rules.h"
 #include "platform/messages.h"
+#include "ui/field_text.h"
 
 namespace {
 
@@ -78,7 +77,7 @@ double PropDialog::ReadFieldNumber(int id) const {
 bool PropDialog::OnInitDialog() {
   Dialog::OnInitDialog();
   BindControls();
-  const int S = m_pEffect->CallHost(hostcode::Query, hostquery::SampleRate, 1);
+  const int S = m_owner->SampleRateHz();
 
   m_g.SetText("0.0");
   m_g.SetMax(100);
@@ -98,8 +97,9 @@ bool PropDialog::OnInitDialog() {
   m_f0.SetMax(static_cast<double>(S / 2));
   m_f0.SetMin(1e-12);
 
-  m_pEffect->Fs = S / 1000.0;
-  SetFieldNumber(propid::Fs, "%f", m_pEffect->Fs);
+  const double fs = S / 1000.0;
+  m_owner->CommitField(DialogField::Fs, fs);
+  SetFieldNumber(propid::Fs, "%f", fs);
   m_fs.LimitText(kFieldLength);
 
   m_df.SetText("1.0");
@@ -136,44 +136,6 @@ bool PropDialog::OnInitDialog() {
   return true;
 }
 
-// ---- Setters of the edited record -----------------------------------------
-
-int PropDialog::SetOrder(int n, int record) {
-  if (n < 0) return 1;
-  if (n > kMaxOrder) n = kMaxOrder;  // what the effect runs in real time
-  BandRecord& rec = m_pEffect->records[record];
-  rec.N = n;
-  rec.changed = true;
-  if (n / 2 != rec.L) rec.orderChanged = true;
-  return 0;
-}
-
-int PropDialog::SetCenterFreq(double x, int record) {
-  if (x < 0) return 1;
-  if (x > m_pEffect->Fs * 0.5) return 2;
-  BandRecord& rec = m_pEffect->records[record];
-  rec.f0 = x;
-  rec.changed = true;
-  return 0;
-}
-
-int PropDialog::SetBandwidth(double x, int record) {
-  if (x < 0) return 1;
-  BandRecord& rec = m_pEffect->records[record];
-  rec.Df = x;
-  rec.changed = true;
-  return 0;
-}
-
-void PropDialog::SetRefGain(double x, int record) {
-  BandRecord& rec = m_pEffect->records[record];
-  rec.G0 = x;
-  if (x >= 0)
-    rec.changed = x <= rec.G && x <= rec.GB;
-  else
-    rec.changed = x > rec.G && x > rec.GB;
-}
-
 // ---- Messages ---------------------------------------------------------------
 
 intptr_t PropDialog::WindowProc(unsigned msg, uintptr_t wParam, intptr_t lParam) {
@@ -190,24 +152,20 @@ intptr_t PropDialog::WindowProc(unsigned msg, uintptr_t wParam, intptr_t lParam)
   }
 }
 
-void PropDialog::MarkFlat() {
-  if (m_pEffect->mode.load() != Bypassed) m_pEffect->mode = Flat;
-}
-
 void PropDialog::OnFieldCommitted(int id) {
-  PlugIn& fx = *m_pEffect;
-  BandRecord& ed = fx.records[kEditedRecord];
-  const bool elliptic = fx.filterType == Elliptic;
+  DialogOwner& owner = *m_owner;
+  const DialogBand band = owner.ReadBand();
+  const bool elliptic = band.type == Elliptic;
 
   switch (id) {
     case propid::G0: {
-      SetRefGain(ReadFieldNumber(id), kEditedRecord);
-      fx.Redesign();
+      owner.CommitField(DialogField::G0, ReadFieldNumber(id));
+      owner.Redesign();
       break;
     }
     case propid::Gs: {
       const double value = ReadFieldNumber(id);
-      const double r = ed.GB;
+      const double r = band.GB;
       double gs;
       if (r != 0) {
         gs = FitGain(value, r);
@@ -215,17 +173,16 @@ void PropDialog::OnFieldCommitted(int id) {
       } else {
         gs = 0;
         SetFieldNumber(propid::Gs, "%1.0f", 0.0);
-        MarkFlat();
+        owner.MarkFlat();
       }
-      ed.Gs = gs;
-      ed.changed = true;
-      fx.Redesign();
+      owner.CommitField(DialogField::Gs, gs);
+      owner.Redesign();
       break;
     }
     case propid::GB: {
       const double value = ReadFieldNumber(id);
-      const double r = ed.G;
-      double s = ed.Gs;
+      const double r = band.G;
+      double s = band.Gs;
       double gb;
       if (r != 0) {
         gb = FitGain(value, r);
@@ -241,18 +198,17 @@ void PropDialog::OnFieldCommitted(int id) {
           SetFieldText(propid::Gs, "0");
         }
         SetFieldText(propid::GB, "0");
-        MarkFlat();
+        owner.MarkFlat();
       }
-      ed.GB = gb;
-      if (elliptic) ed.Gs = s;
-      ed.changed = true;
-      fx.Redesign();
+      owner.CommitField(DialogField::GB, gb);
+      if (elliptic) owner.CommitField(DialogField::Gs, s);
+      owner.Redesign();
       break;
     }
     case propid::G: {
       const double x = ReadFieldNumber(id);
-      double b = ed.GB;
-      double s = ed.Gs;
+      double b = band.GB;
+      double s = band.Gs;
       if (x != 0) {
         b = FitGain(b, x);
         SetFieldNumber(propid::GB, "%1.2f", b);
@@ -267,18 +223,17 @@ void PropDialog::OnFieldCommitted(int id) {
           SetFieldNumber(propid::Gs, "%1.1f", 0.0);
         }
         SetFieldText(propid::GB, "0.0");
-        MarkFlat();
+        owner.MarkFlat();
       }
-      ed.GB = b;
-      ed.G = x;
-      if (elliptic) ed.Gs = s;
-      ed.changed = true;
-      fx.Redesign();
+      owner.CommitField(DialogField::GB, b);
+      owner.CommitField(DialogField::G, x);
+      if (elliptic) owner.CommitField(DialogField::Gs, s);
+      owner.Redesign();
       break;
     }
     case propid::F0: {
-      const std::string halfRate = FormatNumber("%f", fx.Fs * 0.5);
-      switch (SetCenterFreq(ReadFieldNumber(id), kEditedRecord)) {
+      const std::string halfRate = FormatNumber("%f", band.Fs * 0.5);
+      switch (owner.CommitField(DialogField::F0, ReadFieldNumber(id))) {
         case 1:
           SetFieldText(propid::F0, "0.0");
           break;
@@ -288,18 +243,18 @@ void PropDialog::OnFieldCommitted(int id) {
         default:
           break;
       }
-      fx.Redesign();
+      owner.Redesign();
       break;
     }
     case propid::Df: {
-      if (SetBandwidth(ReadFieldNumber(id), kEditedRecord) == 1) SetFieldText(propid::Df, "0.0");
-      fx.Redesign();
+      if (owner.CommitField(DialogField::Df, ReadFieldNumber(id)) == 1) SetFieldText(propid::Df, "0.0");
+      owner.Redesign();
       break;
     }
     case propid::N: {
       const int n = ReadInteger(Field(id).GetText(kFieldReadChars));
-      if (SetOrder(n, kEditedRecord) == 1) SetFieldText(propid::N, "0");
-      fx.Redesign();
+      if (owner.CommitField(DialogField::N, n) == 1) SetFieldText(propid::N, "0");
+      owner.Redesign();
       break;
     }
     case propid::Fs: {
@@ -308,9 +263,9 @@ void PropDialog::OnFieldCommitted(int id) {
         x = 0.001;
         SetFieldNumber(propid::Fs, "%f", x);
       }
-      fx.Fs = x;
+      owner.CommitField(DialogField::Fs, x);
       if (m_pPlot) m_pPlot->SetNyquist(TruncateToInt32(x * 1000.0));
-      fx.Redesign();
+      owner.Redesign();
       break;
     }
     case propid::Range: {
@@ -323,7 +278,8 @@ void PropDialog::OnFieldCommitted(int id) {
         SetFieldNumber(propid::Range, "%1.1f", x);
       }
       m_pPlot->SetRange(x);
-      if (fx.irLength == 2 * fx.binCount - 2) m_pPlot->SetData(fx.irBuffer, 2 * fx.binCount - 2);
+      int32_t length = 0;
+      if (const double* ir = owner.ImpulseResponse(length)) m_pPlot->SetData(ir, length);
       break;
     }
     default:
@@ -346,38 +302,33 @@ void PropDialog::OnCommand(int id, int notifyCode) {
 }
 
 void PropDialog::OnFilterSelChange() {
-  PlugIn& fx = *m_pEffect;
-  BandRecord& ed = fx.records[kEditedRecord];
+  DialogOwner& owner = *m_owner;
   const int index = ComboGetCurSel(propid::Filter);
   const intptr_t t = index >= 0 ? ComboGetItemData(propid::Filter, index) : 0;
   if (t >= Butterworth && t <= ChebyshevII) {
-    fx.filterType = static_cast<int32_t>(t);
+    owner.CommitField(DialogField::Type, static_cast<double>(t));
     EnableItem(propid::Gs, false);
     EnableItem(propid::Tolerance, false);
-    ed.changed = true;
   } else if (t == Elliptic) {
-    fx.filterType = Elliptic;
+    owner.CommitField(DialogField::Type, Elliptic);
     EnableItem(propid::Gs, true);
     EnableItem(propid::Tolerance, true);
     double s = ReadFieldNumber(propid::Gs);
-    const double r = ed.GB;
+    const double r = owner.ReadBand().GB;
     if (r != 0) {
       s = FitGain(s, r);
       SetFieldNumber(propid::Gs, "%1.2f", s);
     } else {
       s = 0;
       SetFieldText(propid::Gs, "0");
-      MarkFlat();
+      owner.MarkFlat();
     }
-    ed.Gs = s;
-    ed.changed = true;
+    owner.CommitField(DialogField::Gs, s);
   }
-  fx.Redesign();
+  owner.Redesign();
 }
 
-void PropDialog::OnBypass() {
-  m_pEffect->mode = IsChecked(propid::Bypass) ? Bypassed : Active;
-}
+void PropDialog::OnBypass() { m_owner->SetBypassed(IsChecked(propid::Bypass)); }
 
 void PropDialog::OnFft() {
   const platform::Rect rect = GetWindowRect();
@@ -391,11 +342,11 @@ void PropDialog::OnFft() {
   }
 }
 
-void PropDialog::OnShowShapes() { m_pEffect->ShowShapeChooser(); }
+void PropDialog::OnShowShapes() { m_owner->ShowShapes(true); }
 
 void PropDialog::OnClose() {
   m_closeRequested = true;
-  m_pEffect->shapeChooser.Show(false);
+  m_owner->ShowShapes(false);
   Dialog::OnClose();
 }
 

@@ -26,7 +26,7 @@
 
 #include "design/design.h"
 #include "engine/filter_kernel.h"
-#include "effect/plugin.h"
+#include "module/plugin.h"
 #include "tools/quorel-host/loading/host_session.h"
 
 #if defined(__x86_64__)

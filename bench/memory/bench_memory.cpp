@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "analysis/plot/graph.h"
-#include "effect/plugin.h"
+#include "module/plugin.h"
 #include "tools/quorel-host/loading/host_session.h"
 
 namespace {

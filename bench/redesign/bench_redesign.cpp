@@ -18,7 +18,7 @@
 #include <string>
 
 #include "analysis/plot/graph.h"
-#include "effect/plugin.h"
+#include "module/plugin.h"
 #include "tools/quorel-host/loading/host_session.h"
 
 namespace {

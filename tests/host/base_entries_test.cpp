@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/zev_effect.h"
+#include "module/zev_effect.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "analysis/plot/graph.h"
 #include "analysis/plot/graph_scene.h"
-#include "effect/plugin.h"
+#include "module/plugin.h"
 #include "platform/headless/scene_painter.h"
 #include "tests/host_commands/commands_fixture.h"
 #include "tools/quorel-host/loading/host_session.h"

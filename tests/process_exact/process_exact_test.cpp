@@ -25,7 +25,7 @@
 
 #include "design/design.h"
 #include "engine/filter_kernel.h"
-#include "effect/plugin.h"
+#include "module/plugin.h"
 #include "tools/quorel-host/loading/host_session.h"
 #include "tools/quorel-host/settings/settings_file.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "effect/plugin.h"
+#include "module/plugin.h"
 #include "tools/quorel-host/loading/host_session.h"
 #include "tools/quorel-host/settings/random_settings.h"
 #include "tools/quorel-host/settings/settings_file.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/zev_effect.h"
+#include "module/zev_effect.h"
 
 namespace win32test {
 

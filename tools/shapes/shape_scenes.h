@@ -8,11 +8,12 @@
 
 #include "design/design.h"
 #include "platform/scene.h"
+#include "res/control_ids.h"
 
 namespace shapes {
 
-constexpr int kPictureWidth = 230;
-constexpr int kPictureHeight = 169;
+constexpr int kPictureWidth = shapebitmap::Width;
+constexpr int kPictureHeight = shapebitmap::Height;
 
 // Which bitmap resource shows which filter type.
 struct ShapePicture {
@@ -20,10 +21,10 @@ struct ShapePicture {
   FilterType type;
 };
 constexpr std::array<ShapePicture, 4> kShapePictures{{
-    {3017, Butterworth},
-    {3014, ChebyshevI},
-    {3015, ChebyshevII},
-    {3013, Elliptic},
+    {shapebitmap::Butterworth, Butterworth},
+    {shapebitmap::Chebyshev1, ChebyshevI},
+    {shapebitmap::Chebyshev2, ChebyshevII},
+    {shapebitmap::Elliptic, Elliptic},
 }};
 
 // Design values of the band that a picture shows (gains in dB, frequencies

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "host/zev_effect.h"
+#include "module/zev_effect.h"
 #include "tools/quorel-host/settings/settings_exchange.h"
 
 struct HostCall {

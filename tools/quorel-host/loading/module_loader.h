@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/zev_effect.h"
+#include "module/zev_effect.h"
 
 class ModuleLoader {
  public:

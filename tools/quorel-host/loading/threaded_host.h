@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/zev_effect.h"
+#include "module/zev_effect.h"
 #include "tools/quorel-host/settings/settings_exchange.h"
 
 class ThreadedHost {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/zev_effect.h"
+#include "module/zev_effect.h"
 #include "tools/quorel-host/audio/atomic_file.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "effect/field_text.h"
+#include "ui/field_text.h"
 
 #include <charconv>
 #include <cmath>

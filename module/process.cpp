@@ -2,7 +2,7 @@
 // length, then the engine runs the block (engine/block_process.h) on what
 // the writer side published, the approximate impulse response on the second
 // output in every mode.
-#include "effect/plugin.h"
+#include "module/plugin.h"
 #include "engine/block_process.h"
 #include "engine/filter_kernel.h"
 

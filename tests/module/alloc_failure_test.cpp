@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "tests/effect/effect_fixture.h"
+#include "tests/module/effect_fixture.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "analysis/plot/graph.h"
-#include "tests/effect/allocation_probe.h"
-#include "tests/effect/effect_fixture.h"
+#include "tests/module/allocation_probe.h"
+#include "tests/module/effect_fixture.h"
 
 namespace {
 

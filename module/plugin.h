@@ -1,7 +1,8 @@
-// The effect object: one band of the equaliser as a host sees it. Owns the
-// parameter dialog, the shape chooser, the live and edited band records, the
-// block work arrays (through the Handoff that publishes them), the
-// approximate impulse response and the response workspace.
+// The effect object: one band of the equaliser as a host sees it, the
+// engine adapted to the host boundary. Owns the parameter dialog (and is its
+// owner, through dialogOwner), the shape chooser, the live and edited band
+// records, the block work arrays (through the Handoff that publishes them),
+// the approximate impulse response and the response workspace.
 #pragma once
 
 #include <atomic>
@@ -9,11 +10,12 @@
 #include <memory>
 
 #include "analysis/response/response.h"
-#include "effect/band_record.h"
 #include "engine/design_band.h"
 #include "engine/handoff.h"
 #include "engine/running_filter.h"
-#include "host/zev_effect.h"
+#include "module/band_record.h"
+#include "module/dialog_owner.h"
+#include "module/zev_effect.h"
 #include "ui/filt_shape.h"
 #include "ui/prop_dialog.h"
 
@@ -22,8 +24,8 @@ constexpr int kLiveRecord = 0;    // the cascade Process runs
 constexpr int kEditedRecord = 1;  // what the dialog edits and the design fills
 
 // Template ids of the two windows.
-constexpr int kPropDialogTemplate = 3000;
-constexpr int kShapeChooserTemplate = 3017;
+constexpr int kPropDialogTemplate = propid::Template;
+constexpr int kShapeChooserTemplate = shapeid::Template;
 
 class PlugIn final : public ZevEffect {
  public:
@@ -53,6 +55,16 @@ class PlugIn final : public ZevEffect {
   // the final mode update.
   int Redesign();
   void ShowShapeChooser();
+
+  // Setters of the edited record's design values, as a commit or the
+  // redesign's reading of the fields stores them. 0: stored and the changed
+  // mark set; 1: below zero, not stored; 2 (SetCenterFreq): above Fs/2, not
+  // stored. SetOrder holds n to kMaxOrder; SetRefGain stores G0 and sets the
+  // mark by its fit to G and GB.
+  int SetOrder(int n);
+  int SetCenterFreq(double x);
+  int SetBandwidth(double x);
+  void SetRefGain(double x);
   // Sends a callback code to the host and returns its answer.
   int CallHost(int code, int a, intptr_t b);
 
@@ -81,6 +93,7 @@ class PlugIn final : public ZevEffect {
   // not below length.
   static int32_t BinCountFor(int32_t length);
 
+  EffectDialogOwner dialogOwner;  // what the dialog reads and commits to
   PropDialog dialog;
   std::atomic<bool> running;
   FiltShape shapeChooser;

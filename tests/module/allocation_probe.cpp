@@ -1,4 +1,4 @@
-#include "tests/effect/allocation_probe.h"
+#include "tests/module/allocation_probe.h"
 
 #include <cstddef>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Saved settings through codes 8/9/13/14, and sample-rate changes.
 #include "platform/window.h"
-#include "tests/effect/effect_fixture.h"
+#include "tests/module/effect_fixture.h"
 #include "tools/quorel-host/settings/settings_file.h"
 
 namespace {

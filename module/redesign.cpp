@@ -9,8 +9,8 @@
 #include <algorithm>
 
 #include "analysis/plot/graph.h"
-#include "effect/field_text.h"
-#include "effect/plugin.h"
+#include "ui/field_text.h"
+#include "module/plugin.h"
 #include "engine/band_rules.h"
 
 namespace {
@@ -32,37 +32,37 @@ int PlugIn::Redesign() {
   BandRecord& live = records[kLiveRecord];
 
   // 1. Flat test; a bypassed effect stays bypassed.
-  const double gb = ReadNumber(FieldText(dialog, 3003));
-  const double g = ReadNumber(FieldText(dialog, 3018));
+  const double gb = ReadNumber(FieldText(dialog, propid::GB));
+  const double g = ReadNumber(FieldText(dialog, propid::G));
   const bool readFlat = gb == 0.0 && g == 0.0;  // zeroes the impulse response below
   if (readFlat) SetUnlessBypassed(mode, Flat);
 
   // 2. Centre frequency; a corrected text is taken up by the next redesign.
   const double fsBefore = Fs;
-  switch (dialog.SetCenterFreq(ReadNumber(FieldText(dialog, 3006)), kEditedRecord)) {
+  switch (SetCenterFreq(ReadNumber(FieldText(dialog, propid::F0)))) {
     case 1:
-      dialog.Field(3006).SetText("0.0");
+      dialog.Field(propid::F0).SetText("0.0");
       break;
     case 2:
-      dialog.Field(3006).SetText(FormatNumber("%f", fsBefore * 0.5).c_str());
+      dialog.Field(propid::F0).SetText(FormatNumber("%f", fsBefore * 0.5).c_str());
       break;
     default:
       break;
   }
   // 3. Bandwidth.
-  if (dialog.SetBandwidth(ReadNumber(FieldText(dialog, 3007)), kEditedRecord) == 1)
-    dialog.Field(3007).SetText("0.0");
+  if (SetBandwidth(ReadNumber(FieldText(dialog, propid::Df))) == 1)
+    dialog.Field(propid::Df).SetText("0.0");
   // 4. Order, unless the dialog's N handling has just stored it.
   if (!edited.orderChanged) {
-    int32_t order = ReadInteger(FieldText(dialog, 3008));
+    int32_t order = ReadInteger(FieldText(dialog, propid::N));
     if (order > kMaxOrder) {  // held to what runs in real time, and shown so
       order = kMaxOrder;
-      dialog.Field(3008).SetText(FormatInteger("%d", order).c_str());
+      dialog.Field(propid::N).SetText(FormatInteger("%d", order).c_str());
     }
-    if (dialog.SetOrder(order, kEditedRecord) == 1) dialog.Field(3008).SetText("0");
+    if (SetOrder(order) == 1) dialog.Field(propid::N).SetText("0");
   }
   // 5. Sample rate, as shown.
-  Fs = ReadNumber(FieldText(dialog, 3010));
+  Fs = ReadNumber(FieldText(dialog, propid::Fs));
 
   // 6.-10. The live update, bracketed by codes 131 and 132, then the
   // response and the plot. When an allocation fails on the way, 132 is

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "effect/plugin.h"
+#include "module/plugin.h"
 #include "tests/support/direct_form.h"
 #include "tools/quorel-host/loading/host_session.h"
 

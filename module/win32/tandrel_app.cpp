@@ -1,4 +1,4 @@
-#include "host/win32/tandrel_app.h"
+#include "module/win32/tandrel_app.h"
 
 #include "platform/win32/module_instance.h"
 

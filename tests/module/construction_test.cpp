@@ -1,5 +1,5 @@
 // Construction, the host queries it makes, and block-length changes.
-#include "tests/effect/effect_fixture.h"
+#include "tests/module/effect_fixture.h"
 
 namespace {
 

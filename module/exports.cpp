@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 
-#include "effect/plugin.h"
-#include "host/zev_effect.h"
+#include "module/plugin.h"
+#include "module/zev_effect.h"
 
 extern "C" {
 

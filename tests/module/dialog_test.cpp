@@ -2,7 +2,7 @@
 // list, bypass, the plot panel and the close rules.
 #include "analysis/plot/graph.h"
 #include "platform/headless/user.h"
-#include "tests/effect/effect_fixture.h"
+#include "tests/module/effect_fixture.h"
 
 namespace {
 
@@ -256,7 +256,7 @@ TEST_F(DialogTest, SetRefGainStoresG0AndSetsTheMarkByItsFitToTheGains) {
     edited().G = c.G;
     edited().GB = c.GB;
     edited().changed = !c.mark;
-    dlg().SetRefGain(c.x, kEditedRecord);
+    fx->SetRefGain(c.x);
     EXPECT_EQ(edited().G0, c.x) << c.x << " " << c.G << " " << c.GB;
     EXPECT_EQ(edited().changed, c.mark) << c.x << " " << c.G << " " << c.GB;
   }

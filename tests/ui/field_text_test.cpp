@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "effect/field_text.h"
+#include "ui/field_text.h"
 
 namespace {
 
