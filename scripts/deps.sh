@@ -16,9 +16,10 @@ usage() { echo "usage: $0 demo|test|bench" >&2; exit 2; }
 # Native build: compiler, CMake, GoogleTest, Google Benchmark and FFTW (the
 # FFT benchmark's yardstick; the native build configures the benchmarks), the
 # cairo painter of the headless window layer, audio file I/O for quorel-host,
-# and the font that the plot's "Arial" resolves to.
+# the command-line parser of both programs (CLI11, header only, also used by
+# the Windows build), and the font that the plot's "Arial" resolves to.
 demo_packages=(cmake make g++ pkg-config libgtest-dev libbenchmark-dev libfftw3-dev
-               libcairo2-dev libsndfile1-dev fonts-liberation)
+               libcairo2-dev libsndfile1-dev libcli11-dev fonts-liberation)
 # Windows build and its tests: the mingw-w64 cross compiler (posix threads)
 # and binutils, GoogleTest sources to build for Windows, Wine (32-bit) to run
 # the programs, a virtual X display for Wine's windows, clang with its

@@ -75,7 +75,8 @@ TEST(DesignToolArguments, ValidInputIsAccepted) {
   ASSERT_TRUE(parse(passThrough, r, error)) << error;
   EXPECT_FALSE(r.hasGs);
 
-  ASSERT_TRUE(parse(with("--order", "1000000"), r, error)) << error;
+  // The module's highest order is the tool's too.
+  ASSERT_TRUE(parse(with("--order", "256"), r, error)) << error;
 
   ASSERT_TRUE(parse({"--help"}, r, error));
   EXPECT_TRUE(r.help);
@@ -99,6 +100,7 @@ TEST(DesignToolArguments, BadInputNamesTheParameter) {
       {"negative order", with("--order", "-3"), "--order"},
       {"order not an integer", with("--order", "2.5"), "--order"},
       {"order beyond 32 bits", with("--order", "99999999999"), "--order"},
+      {"order above the module's highest", with("--order", "257"), "--order"},
       {"order too large to hold in memory", with("--order", "2000000000"), "--order"},
       {"fs zero", with("--fs", "0"), "--fs"},
       {"fs negative", with("--fs", "-48"), "--fs"},

@@ -99,6 +99,10 @@ TEST(DesignTool, BadInputExitsWithTwoAndWritesOnlyStderr) {
       {"--type butterworth --order 3 --fs 48 --f0 5 --df 1 --g 12 --gb 13 --json", "--gb"},
       {"--type elliptic --order 3 --fs 48 --f0 5 --df 1 --g 12 --gb 9 --gs 10", "--gs"},
       {"--type butterworth --order 4 --fs 48 --f0 5 --df 1 --g 7000 --gb 10 --json", "--g"},
+      {"--type butterworth --order 257 --fs 48 --f0 5 --df 1 --g 12 --gb 9", "--order 257"},
+      {"--type butterworth --order 3 --fs 44.1k --f0 5000 --df 1 --g 12 --gb 9", "did you mean 5000 Hz"},
+      {"--type butterworth --order 3 --fs 48 --f0 5 --df 1 --g 12dB --gb 9Hz", "--gb '9Hz'"},
+      {"--type butterworth --order 3 --fs 48 --f0 5 --df 1 --g 12 --gb 9 --q 2", "unknown option --q"},
   };
   for (const auto& c : cases) {
     const ToolRun r = runTool(c.args);
@@ -110,11 +114,33 @@ TEST(DesignTool, BadInputExitsWithTwoAndWritesOnlyStderr) {
   }
 }
 
-TEST(DesignTool, HelpPrintsTheUsage) {
+TEST(DesignTool, HelpListsEveryOptionWithUnitRangeAndDefault) {
   const ToolRun r = runTool("--help");
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find("usage: quorel-design --type butterworth|chebyshev1|chebyshev2|elliptic"), std::string::npos);
-  EXPECT_TRUE(r.err.empty());
+  EXPECT_TRUE(r.err.empty()) << r.err;
+  for (const char* text :
+       {"Usage: quorel-design", "--type TYPE", "butterworth, chebyshev1, chebyshev2, elliptic", "--order N",
+        "from 1 to 256", "--fs FREQ", "--f0 FREQ", "5kHz, 5000Hz", "below fs/2", "--df FREQ", "--g0 GAIN",
+        "default: 0 dB", "--g GAIN", "--gb GAIN", "--gs GAIN", "6dB", "--json", "--version", "Exit status"})
+    EXPECT_NE(r.out.find(text), std::string::npos) << text;
+}
+
+TEST(DesignTool, VersionIsTheModulesWithTheBuild) {
+  const ToolRun r = runTool("--version");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("quorel-design 2.3.0.17 ", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("built for"), std::string::npos) << r.out;
+}
+
+TEST(DesignTool, UnitsSpellTheSameBand) {
+  const ToolRun kHz = runTool("--json --type butterworth --order 4 --fs 48 --f0 5 --df 1 --g 6 --gb 3");
+  ASSERT_EQ(kHz.status, 0) << kHz.err;
+  for (const char* args : {"--json --type 1 --order 4 --fs 48kHz --f0 5000Hz --df 1k --g 6dB --gb 3dB",
+                           "--json --type=butterworth --order=4 --fs=48000Hz --f0=5k --df=1000Hz --g=6 --gb=3"}) {
+    const ToolRun r = runTool(args);
+    EXPECT_EQ(r.status, 0) << args << ": " << r.err;
+    EXPECT_EQ(r.out, kHz.out) << args;
+  }
 }
 
 TEST(DesignTool, TableShowsEveryRow) {

@@ -8,38 +8,14 @@
 #include <cstring>
 #include <limits>
 
+#include "tools/cli/band_options.h"
+#include "tools/cli/program.h"
+
 namespace design_cli {
 
 namespace {
 
 constexpr double kLandenTolerance = 2.220446049250313e-16;  // 2^-52, as the effect fixes it
-// The rows of an order are held in memory at once (22 doubles a row): a
-// bound keeps a mistyped order from exhausting memory instead of failing.
-constexpr int32_t kMaxOrder = 1000000;
-
-struct TypeName {
-  const char* keyword;
-  FilterType type;
-};
-constexpr TypeName kTypeNames[] = {
-    {"butterworth", Butterworth}, {"chebyshev1", ChebyshevI}, {"chebyshev2", ChebyshevII}, {"elliptic", Elliptic}};
-
-bool parseNumber(const char* text, double& value) {
-  if (*text == '\0') return false;
-  char* end = nullptr;
-  value = std::strtod(text, &end);
-  return *end == '\0' && std::isfinite(value);
-}
-
-bool parseOrder(const char* text, int32_t& value) {
-  if (*text == '\0') return false;
-  char* end = nullptr;
-  const long long v = std::strtoll(text, &end, 10);
-  if (*end != '\0') return false;
-  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return false;
-  value = static_cast<int32_t>(v);
-  return true;
-}
 
 void appendNumber(std::string& out, double v) {
   if (!std::isfinite(v)) {
@@ -81,138 +57,63 @@ bool isFinite(const DesignResult& r) {
          finite(r.protoNum) && finite(r.protoDen) && finite(r.num) && finite(r.den);
 }
 
-const char* typeKeyword(FilterType type) {
-  for (const TypeName& t : kTypeNames)
-    if (t.type == type) return t.keyword;
-  return "?";
-}
+const char* typeKeyword(FilterType type) { return BandTypeKeyword(type); }
 
-std::string usage() {
-  return "usage: quorel-design --type butterworth|chebyshev1|chebyshev2|elliptic --order N\n"
-         "                     --fs KHZ --f0 KHZ --df KHZ --g DB --gb DB [--gs DB] [--g0 DB] [--json]\n"
-         "\n"
-         "Designs one equaliser band and prints its section cascade.\n"
-         "  --type   prototype of the band\n"
-         "  --order  filter order N, from 1 to 1000000 (the cascade has N div 2 + 1 rows)\n"
-         "  --fs     sampling rate in kHz, positive\n"
-         "  --f0     centre frequency in kHz, in (0, fs/2)\n"
-         "  --df     bandwidth in kHz at the level GB, in (0, fs/2)\n"
-         "  --g      peak gain in dB\n"
-         "  --gb     band-edge gain in dB, strictly between G0 and G\n"
-         "  --gs     stop-band gain in dB, strictly between G0 and GB (elliptic only, required there)\n"
-         "  --g0     reference gain in dB (default 0)\n"
-         "  --json   print one JSON object instead of the table\n"
-         "  --help   print this text\n"
-         "G equal to G0 is the pass-through design; GB and Gs are then not checked.\n";
-}
+namespace {
+
+// The program's command line; the band's options are the ones quorel-host
+// takes, with --fs and --g0 and each field required.
+struct CommandLine {
+  CLI::App app{"Designs one equaliser band and prints its section cascade (N div 2 + 1 rows)."};
+  BandOptions band;
+  bool json = false;
+
+  CommandLine() {
+    SetUpProgram(app, "quorel-design");
+    band.Add(app, BandOptions::Face::Design);
+    app.add_flag("--json", json, "print one JSON object instead of the table");
+    app.footer("Frequencies: a bare number is kHz. G equal to G0 is the pass-through design; GB and Gs are then "
+               "not checked.\nExit status: 0 success, 1 the design could not be written, 2 a usage error or a "
+               "band that is refused.");
+  }
+};
+
+}  // namespace
+
+std::string usage() { return CommandLine().app.help(); }
 
 bool parseArguments(int argc, const char* const* argv, DesignRequest& request, std::string& error) {
   request = DesignRequest{};
-  bool hasType = false, hasOrder = false, hasFs = false, hasF0 = false, hasDf = false, hasG = false, hasGb = false;
-  // --help wins wherever it stands, even after a bad argument.
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--help") == 0) {
+  CommandLine line;
+  std::string text;
+  switch (ParseCommandLine(line.app, argc, argv, text)) {
+    case ParseOutcome::Shown:
       request.help = true;
+      request.shownText = text;
       return true;
-    }
-  for (int i = 1; i < argc; ++i) {
-    const char* option = argv[i];
-    if (std::strcmp(option, "--json") == 0) {
-      request.json = true;
-      continue;
-    }
-    struct NumberOption {
-      const char* name;
-      double* target;
-      bool* seen;
-    } numbers[] = {{"--fs", &request.fs, &hasFs}, {"--f0", &request.f0, &hasF0}, {"--df", &request.df, &hasDf},
-                   {"--g", &request.g, &hasG},    {"--gb", &request.gb, &hasGb}, {"--gs", &request.gs, &request.hasGs},
-                   {"--g0", &request.g0, nullptr}};
-    const bool known = std::strcmp(option, "--type") == 0 || std::strcmp(option, "--order") == 0 ||
-                       std::any_of(std::begin(numbers), std::end(numbers),
-                                   [&](const NumberOption& n) { return std::strcmp(option, n.name) == 0; });
-    if (!known) {
-      error = std::string("unknown option '") + option + "' (see --help)";
-      return false;
-    }
-    if (i + 1 >= argc) {
-      error = std::string(option) + " needs a value";
-      return false;
-    }
-    const char* value = argv[++i];
-    if (std::strcmp(option, "--type") == 0) {
-      hasType = false;
-      for (const TypeName& t : kTypeNames)
-        if (std::strcmp(value, t.keyword) == 0) {
-          request.type = t.type;
-          hasType = true;
-        }
-      if (!hasType) {
-        error = "--type must be butterworth, chebyshev1, chebyshev2 or elliptic";
-        return false;
-      }
-      continue;
-    }
-    if (std::strcmp(option, "--order") == 0) {
-      if (!parseOrder(value, request.order) || request.order < 1 || request.order > kMaxOrder) {
-        error = "--order must be an integer from 1 to " + std::to_string(kMaxOrder);
-        return false;
-      }
-      hasOrder = true;
-      continue;
-    }
-    for (const NumberOption& n : numbers) {
-      if (std::strcmp(option, n.name) != 0) continue;
-      if (!parseNumber(value, *n.target)) {
-        error = std::string(n.name) + " must be a finite number";
-        return false;
-      }
-      if (n.seen) *n.seen = true;
-    }
+    case ParseOutcome::Error: error = text; return false;
+    case ParseOutcome::Run: break;
   }
-
-  const struct {
-    bool seen;
-    const char* name;
-  } required[] = {{hasType, "--type"}, {hasOrder, "--order"}, {hasFs, "--fs"}, {hasF0, "--f0"},
-                  {hasDf, "--df"},     {hasG, "--g"},         {hasGb, "--gb"}};
-  for (const auto& r : required)
-    if (!r.seen) {
-      error = std::string(r.name) + " is required (see --help)";
-      return false;
-    }
+  AskedBand band;
+  BandLabels labels;
+  if (!line.band.Apply(band, labels, error)) return false;
+  request.hasGs = line.band.Given("--gs");
   // The pass-through design (G equal to G0) needs no stop-band gain.
-  if (request.type == Elliptic && !request.hasGs && request.g != request.g0) {
+  if (band.type == Elliptic && !request.hasGs && band.G != band.G0) {
     error = "--gs is required for the elliptic type";
     return false;
   }
-  if (!(request.fs > 0)) {
-    error = "--fs must be positive";
-    return false;
-  }
-  const double nyquist = request.fs / 2;
-  if (!(request.f0 > 0 && request.f0 < nyquist)) {
-    error = "--f0 must be greater than 0 and less than fs/2";
-    return false;
-  }
-  if (!(request.df > 0 && request.df < nyquist)) {
-    error = "--df must be greater than 0 and less than fs/2";
-    return false;
-  }
-  if (request.g != request.g0) {
-    const double lo = std::fmin(request.g0, request.g), hi = std::fmax(request.g0, request.g);
-    if (!(request.gb > lo && request.gb < hi)) {
-      error = "--gb must be strictly between G0 and G";
-      return false;
-    }
-    if (request.type == Elliptic) {
-      const double slo = std::fmin(request.g0, request.gb), shi = std::fmax(request.g0, request.gb);
-      if (!(request.gs > slo && request.gs < shi)) {
-        error = "--gs must be strictly between G0 and GB";
-        return false;
-      }
-    }
-  }
+  if (!CheckBand(band, labels, error)) return false;
+  request.type = static_cast<FilterType>(band.type);
+  request.order = band.N;
+  request.fs = band.Fs;
+  request.f0 = band.f0;
+  request.df = band.Df;
+  request.g0 = band.G0;
+  request.g = band.G;
+  request.gb = band.GB;
+  request.gs = band.Gs;
+  request.json = line.json;
   return true;
 }
 

@@ -17,11 +17,12 @@ struct DesignRequest {
   double g = 0, gb = 0, gs = 0, g0 = 0;  // dB
   bool hasGs = false;
   bool json = false;
-  bool help = false;
+  bool help = false;       // --help or --version: print shownText and stop
+  std::string shownText;
 };
 
-// Reads the options after the program name. On bad input returns false with
-// a one-line message naming the parameter in error.
+// Reads the command line (argv[0] is the program). On bad input returns
+// false with a one-line message naming the option, the value and the rule.
 bool parseArguments(int argc, const char* const* argv, DesignRequest& request, std::string& error);
 
 struct DesignResult {
@@ -37,6 +38,7 @@ DesignResult runDesign(const DesignRequest& request);
 bool isFinite(const DesignResult& result);
 
 const char* typeKeyword(FilterType type);
+// The --help text.
 std::string usage();
 std::string formatTable(const DesignRequest& request, const DesignResult& result);
 // One JSON object; every number in its shortest form that reads back to the

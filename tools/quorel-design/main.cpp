@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (request.help) {
-    std::fputs(design_cli::usage().c_str(), stdout);
+    std::fputs(request.shownText.c_str(), stdout);
     return 0;
   }
   std::string text;
