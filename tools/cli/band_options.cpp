@@ -2,18 +2,11 @@
 
 #include <cmath>
 
-#include "effect/realtime_limits.h"
+#include "engine/band_rules.h"
+#include "engine/design_band.h"
 #include "tools/cli/units.h"
 
 namespace {
-
-struct TypeSpelling {
-  const char* keyword;
-  int32_t type;
-};
-constexpr TypeSpelling kTypes[] = {{"butterworth", 1}, {"chebyshev1", 2}, {"chebyshev2", 3}, {"elliptic", 4}};
-
-bool StrictlyBetween(double v, double a, double b) { return a < b ? (a < v && v < b) : (b < v && v < a); }
 
 std::string Quoted(const FieldLabel& label, const std::string& value, const char* unit) {
   return label.name + " " + value + unit + label.origin;
@@ -58,22 +51,36 @@ BandLabels BandLabels::FromFile(const std::string& file) {
 }
 
 bool ParseBandType(const std::string& text, int32_t& type) {
-  for (const TypeSpelling& t : kTypes) {
-    if (text == t.keyword || text == std::to_string(t.type)) {
-      type = t.type;
-      return true;
-    }
-  }
-  return false;
+  FilterType t = Butterworth;
+  if (!ParseFilterType(text, t)) return false;
+  type = t;
+  return true;
 }
 
 const char* BandTypeKeyword(int32_t type) {
-  for (const TypeSpelling& t : kTypes)
-    if (t.type == type) return t.keyword;
-  return "unknown";
+  const FilterTypeInfo* info = FindFilterType(type);
+  return info ? info->keyword : "unknown";
 }
 
-std::string BandTypeSpellings() { return "butterworth, chebyshev1, chebyshev2, elliptic or 1..4"; }
+std::string BandTypeSpellings() {
+  std::string text;
+  for (const FilterTypeInfo& t : kFilterTypes) text += std::string(t.keyword) + ", ";
+  return text + "or 1.." + std::to_string(kFilterTypeCount);
+}
+
+BandSpec ToBandSpec(const AskedBand& b) {
+  BandSpec s;
+  s.type = static_cast<FilterType>(b.type);
+  s.N = b.N;
+  s.Fs = b.Fs;
+  s.f0 = b.f0;
+  s.Df = b.Df;
+  s.G0 = b.G0;
+  s.G = b.G;
+  s.GB = b.GB;
+  s.Gs = b.Gs;
+  return s;
+}
 
 void BandOptions::Add(CLI::App& app, Face face) {
   face_ = face;
@@ -169,7 +176,7 @@ bool BandOptions::Apply(AskedBand& band, BandLabels& labels, std::string& error)
 }
 
 bool CheckBand(const AskedBand& b, const BandLabels& l, std::string& error) {
-  if (b.type < 1 || b.type > 4) {
+  if (!IsFilterType(b.type)) {
     error = Quoted(l.type, std::to_string(b.type), "") + " is not a filter type (" + BandTypeSpellings() + ")";
     return false;
   }
@@ -193,17 +200,29 @@ bool CheckBand(const AskedBand& b, const BandLabels& l, std::string& error) {
       return false;
     }
   }
-  if (b.G == b.G0) return true;  // the pass-through band: GB and Gs do not matter
   const std::string g0 = ShortestText(b.G0) + " dB (G0)";
-  if (!StrictlyBetween(b.GB, b.G0, b.G)) {
+  if (!BandwidthGainInOrder(b.G0, b.G, b.GB)) {
     error = Quoted(l.GB, b.GB, " dB") + " is out of order: it must lie strictly between " + g0 + " and " +
             ShortestText(b.G) + " dB (G)";
     return false;
   }
-  if (b.type == 4 && !StrictlyBetween(b.Gs, b.G0, b.GB)) {
+  if (b.type == Elliptic && !StopGainInOrder(b.G0, b.G, b.GB, b.Gs)) {
     error = Quoted(l.Gs, b.Gs, " dB") + " is out of order: for an elliptic band it must lie strictly between " + g0 +
             " and " + ShortestText(b.GB) + " dB (GB)";
     return false;
   }
+  // The engine's rules are the judge; the checks above only word them.
+  if (const DesignError e = CheckBandRequest(ToBandSpec(b)); e != DesignError::None) {
+    error = DesignErrorRule(e);
+    return false;
+  }
   return true;
+}
+
+bool CheckDesign(const AskedBand& band, std::string& error) {
+  const DesignOutcome outcome = DesignBand(ToBandSpec(band));
+  if (outcome.ok()) return true;
+  error = std::string("the ") + BandTypeKeyword(band.type) + " band of order " + std::to_string(band.N) +
+          " is refused: " + DesignErrorRule(outcome.error) + " (the module would pass the signal through unfiltered)";
+  return false;
 }

@@ -73,3 +73,8 @@ std::string BandTypeSpellings();
 // its value and the rule, e.g. "--f0 30 kHz is above half the sample rate,
 // 22.05 kHz", with a hint for a bare frequency that fits only as Hz.
 bool CheckBand(const AskedBand& band, const BandLabels& labels, std::string& error);
+
+// Designs a band that passed CheckBand with the engine's one design entry;
+// false with the reason when the design is refused (not finite, not
+// stable), for which the module keeps passing the signal through.
+bool CheckDesign(const AskedBand& band, std::string& error);
