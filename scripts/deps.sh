@@ -17,9 +17,11 @@ usage() { echo "usage: $0 demo|test|bench" >&2; exit 2; }
 # FFT benchmark's yardstick; the native build configures the benchmarks), the
 # cairo painter of the headless window layer, audio file I/O for quorel-host,
 # the command-line parser of both programs (CLI11, header only, also used by
-# the Windows build), and the font that the plot's "Arial" resolves to.
+# the Windows build), the font that the plot's "Arial" resolves to, and the
+# locale data from which the decimal-comma locale of the locale tests is
+# generated (below).
 demo_packages=(cmake make g++ pkg-config libgtest-dev libbenchmark-dev libfftw3-dev
-               libcairo2-dev libsndfile1-dev libcli11-dev fonts-liberation)
+               libcairo2-dev libsndfile1-dev libcli11-dev fonts-liberation locales)
 # Windows build and its tests: the mingw-w64 cross compiler (posix threads)
 # and binutils, GoogleTest sources to build for Windows, Wine (32-bit) to run
 # the programs, a virtual X display for Wine's windows, clang with its
@@ -55,9 +57,23 @@ missing_of() {
   for p in "$@"; do installed "$p" || printf '%s\n' "$p"; done
 }
 
+# The tests that run in a decimal-comma C locale need de_DE.UTF-8; as root
+# it is generated (once) from the locales package, otherwise they skip.
+comma_locale() {
+  locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8' && return 0
+  if [ "$(id -u)" = 0 ] && installed locales; then
+    localedef -i de_DE -c -f UTF-8 de_DE.UTF-8 >/dev/null 2>&1 ||
+      echo "deps: could not generate de_DE.UTF-8; the locale tests will skip" >&2
+  else
+    echo "deps: de_DE.UTF-8 is not installed; the locale tests will skip" \
+         "(as root: localedef -i de_DE -c -f UTF-8 de_DE.UTF-8)" >&2
+  fi
+  return 0
+}
+
 mapfile -t missing < <(missing_of "${packages[@]}")
 mapfile -t missing_wine < <(missing_of "${wine[@]}")
-if [ ${#missing[@]} -eq 0 ] && [ ${#missing_wine[@]} -eq 0 ]; then exit 0; fi
+if [ ${#missing[@]} -eq 0 ] && [ ${#missing_wine[@]} -eq 0 ]; then comma_locale; exit 0; fi
 
 need_i386=0
 if [ ${#missing_wine[@]} -gt 0 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
@@ -95,4 +111,5 @@ if [ ${#still[@]} -gt 0 ]; then
   echo "deps: still missing after install: ${still[*]}" >&2
   exit 1
 fi
+comma_locale
 echo "deps: done"

@@ -1,25 +1,26 @@
 #include "ui/edit_ext.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <string_view>
+
+#include "ui/field_text.h"
 
 namespace {
 
 constexpr int kReadChars = CEditExt::kTextSize - 1;
-// Room for "%1.<d>f" with any d that fits in an int.
-constexpr int kFormatSize = 32;
 
 struct Decimals {
   bool hasPoint = false;
-  int count = 0;  // characters after the first '.', digits or not
+  int count = 0;  // characters after the first decimal separator, digits or not
 };
 
+// The first '.' or ',' is the text's decimal point (the reading takes either).
 Decimals CountDecimals(const char* text) {
   Decimals d;
-  const char* point = std::strchr(text, '.');
+  const char* point = std::strpbrk(text, ".,");
   if (!point) return d;
   d.hasPoint = true;
   long after = static_cast<long>(std::strlen(text)) - static_cast<long>(point - text) - 1;
@@ -27,11 +28,17 @@ Decimals CountDecimals(const char* text) {
   return d;
 }
 
-// atof, except that a text reading as "not a number" counts as unreadable
-// and becomes 0 like any other unreadable text.
+// The text's number; a text that reads as no number becomes 0.
 double ParseValue(const char* text) {
-  double v = std::atof(text);
+  const double v = ReadTypedNumber(text);
   return std::isnan(v) ? 0.0 : v;
+}
+
+// Copies text into the last text, cut at its end.
+void CopyText(char (&to)[CEditExt::kTextSize], std::string_view text) {
+  const size_t n = std::min(text.size(), sizeof to - 1);
+  std::memcpy(to, text.data(), n);
+  to[n] = '\0';
 }
 
 }  // namespace
@@ -40,7 +47,7 @@ CEditExt::CEditExt()
     : m_lastText{}, m_maxValue(DBL_MAX), m_minValue(-DBL_MAX), m_keepDecimals(true), m_wheelEnabled(true) {}
 
 void CEditExt::SetText(const char* text) {
-  std::snprintf(m_lastText, sizeof m_lastText, "%s", text ? text : "");
+  CopyText(m_lastText, text ? text : "");
   SetWindowText(m_lastText);
 }
 
@@ -98,7 +105,7 @@ intptr_t CEditExt::OnMouseWheel(uintptr_t wParam, intptr_t lParam) {
 void CEditExt::Commit() {
   const std::string text = GetText(kReadChars);
   if (std::strcmp(text.c_str(), m_lastText) == 0) return;  // nothing was typed
-  std::snprintf(m_lastText, sizeof m_lastText, "%s", text.c_str());
+  CopyText(m_lastText, text);
   const Decimals d = CountDecimals(m_lastText);
   WriteValue(ParseValue(m_lastText), d.hasPoint, d.count);
   NotifyParent();
@@ -108,20 +115,15 @@ void CEditExt::WriteValue(double v, bool hasPoint, int decimals) {
   if (std::isnan(v)) v = 0.0;  // a step of an infinite value
   if (v > m_maxValue) v = m_maxValue;
   if (v < m_minValue) v = m_minValue;
-  char format[kFormatSize];
-  if (hasPoint && m_keepDecimals) {
-    std::snprintf(format, sizeof format, "%%1.%df", decimals);
-  } else {
-    std::snprintf(format, sizeof format, "%s", "%1.f");
-  }
-  // Bounded: many decimals of a huge value are cut at the buffer's end.
-  std::snprintf(m_lastText, sizeof m_lastText, format, v);
+  // "%1.<d>f" with the typed decimals, else "%1.f"; many decimals of a huge
+  // value are cut at the buffer's end.
+  CopyText(m_lastText, FormatFixed(v, hasPoint && m_keepDecimals ? decimals : 0));
   SetWindowText(m_lastText);
   ReadWindowText();
 }
 
 void CEditExt::ReadWindowText() {
-  std::snprintf(m_lastText, sizeof m_lastText, "%s", GetText(kReadChars).c_str());
+  CopyText(m_lastText, GetText(kReadChars));
 }
 
 void CEditExt::NotifyParent() {

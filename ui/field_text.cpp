@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -20,9 +19,53 @@ bool SkipSpaceAndSign(std::string_view text, size_t& i) {
   return false;
 }
 
-// Worst case of "%f" for the largest double is 309 digits, the point, six
-// decimals, a sign and the terminator.
-constexpr size_t kNumberBufferBytes = 512;
+// Sign, the 309 digits of the largest double and the point, before any
+// decimals; an exponent form ("-1.5e-308") is shorter still.
+constexpr size_t kIntegerPartBytes = 320;
+
+bool IsSeparator(char c) { return c == '.' || c == ','; }
+
+// One conversion of a printf-style format: %[width][.precision]conversion.
+struct Conversion {
+  int width = 0;
+  int precision = -1;  // none given
+  char kind = 0;       // 0 when the format is not one conversion
+};
+
+int ReadDigits(const char*& p) {
+  int v = 0;
+  while (IsDigit(*p)) {
+    if (v < 100000) v = v * 10 + (*p - '0');
+    ++p;
+  }
+  return v;
+}
+
+Conversion Parse(const char* format) {
+  Conversion c;
+  const char* p = format;
+  if (!p || *p++ != '%') return c;
+  c.width = ReadDigits(p);
+  if (*p == '.') {
+    ++p;
+    c.precision = ReadDigits(p);
+  }
+  if (*p && p[1] == '\0') c.kind = *p;
+  return c;
+}
+
+std::string PadLeft(std::string text, int width) {
+  if (static_cast<int>(text.size()) < width) text.insert(0, static_cast<size_t>(width) - text.size(), ' ');
+  return text;
+}
+
+std::string ToChars(double value, std::chars_format form, int precision) {
+  std::string out(kIntegerPartBytes + static_cast<size_t>(precision), '\0');
+  const auto r = std::to_chars(out.data(), out.data() + out.size(), value, form, precision);
+  if (r.ec != std::errc()) return std::string();
+  out.resize(static_cast<size_t>(r.ptr - out.data()));
+  return out;
+}
 
 }  // namespace
 
@@ -33,7 +76,9 @@ double ReadNumber(std::string_view text) {
   size_t intDigits = 0, fracDigits = 0;
   while (i < text.size() && IsDigit(text[i])) ++i, ++intDigits;
   size_t end = i;
-  if (i < text.size() && text[i] == '.') {
+  size_t separator = std::string_view::npos;
+  if (i < text.size() && IsSeparator(text[i])) {
+    separator = i;
     ++i;
     while (i < text.size() && IsDigit(text[i])) ++i, ++fracDigits;
     if (intDigits + fracDigits > 0) end = i;
@@ -57,7 +102,13 @@ double ReadNumber(std::string_view text) {
       end = j;
     }
   }
-  const std::string_view number = text.substr(start, end - start);
+  std::string_view number = text.substr(start, end - start);
+  std::string withPoint;
+  if (separator != std::string_view::npos && text[separator] == ',') {
+    withPoint = number;
+    withPoint[separator - start] = '.';
+    number = withPoint;
+  }
   double value = 0.0;
   const auto result =
       std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::general);
@@ -68,7 +119,7 @@ double ReadNumber(std::string_view text) {
     bool found = false;
     long power = static_cast<long>(intDigits) - 1;
     for (char c : number) {
-      if (c == '.') continue;
+      if (IsSeparator(c)) continue;
       if (!IsDigit(c)) break;
       if (c != '0') {
         firstDigitPower = power;
@@ -80,6 +131,27 @@ double ReadNumber(std::string_view text) {
     value = (found && firstDigitPower + exponent > 0) ? std::numeric_limits<double>::infinity() : 0.0;
   }
   return negative ? -value : value;
+}
+
+double ReadTypedNumber(std::string_view text) {
+  size_t i = 0;
+  const bool negative = SkipSpaceAndSign(text, i);
+  const std::string_view rest = text.substr(i);
+  auto startsWith = [&](std::string_view word) {
+    if (rest.size() < word.size()) return false;
+    for (size_t k = 0; k < word.size(); ++k)
+      if ((rest[k] | 0x20) != word[k]) return false;
+    return true;
+  };
+  if (startsWith("inf")) return negative ? -std::numeric_limits<double>::infinity()
+                                         : std::numeric_limits<double>::infinity();
+  if (startsWith("0x")) {
+    double value = 0.0;
+    const auto r = std::from_chars(rest.data() + 2, rest.data() + rest.size(), value, std::chars_format::hex);
+    if (r.ec == std::errc::result_out_of_range) value = std::numeric_limits<double>::infinity();
+    return negative ? -value : value;
+  }
+  return ReadNumber(text);
 }
 
 int32_t ReadInteger(std::string_view text) {
@@ -96,18 +168,32 @@ int32_t ReadInteger(std::string_view text) {
   return static_cast<int32_t>(negative ? -value : value);
 }
 
+std::string FormatFixed(double value, int decimals) {
+  return ToChars(value, std::chars_format::fixed, decimals < 0 ? 0 : decimals);
+}
+
 std::string FormatNumber(const char* format, double value) {
-  char buffer[kNumberBufferBytes];
-  const int written = std::snprintf(buffer, sizeof buffer, format, value);
-  if (written < 0) return std::string();
-  return std::string(buffer);
+  const Conversion c = Parse(format);
+  const int precision = c.precision < 0 ? 6 : c.precision;
+  switch (c.kind) {
+    case 'f':
+      return PadLeft(FormatFixed(value, precision), c.width);
+    case 'e':
+      return PadLeft(ToChars(value, std::chars_format::scientific, precision), c.width);
+    case 'g':
+      // printf's %g has at least one significant digit.
+      return PadLeft(ToChars(value, std::chars_format::general, precision == 0 ? 1 : precision), c.width);
+    default:
+      return std::string();
+  }
 }
 
 std::string FormatInteger(const char* format, int32_t value) {
-  char buffer[64];
-  const int written = std::snprintf(buffer, sizeof buffer, format, static_cast<int>(value));
-  if (written < 0) return std::string();
-  return std::string(buffer);
+  const Conversion c = Parse(format);
+  if (c.kind != 'd' || c.precision >= 0) return std::string();
+  char buffer[16];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return PadLeft(std::string(buffer, r.ptr), c.width);
 }
 
 int32_t TruncateToInt32(double value) {

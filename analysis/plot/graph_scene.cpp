@@ -2,8 +2,8 @@
 // and frame, in the order they are painted.
 #include "analysis/plot/graph_scene.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,10 +15,14 @@ using platform::PointF;
 using platform::Rgb;
 using platform::Stroke;
 
-// "%1.1f" of any double: 1e308 prints 309 digits, so the buffer holds the
-// sign, 309 digits, the point, one decimal and the terminator with room over.
+// "%1.1f" of any double, written with '.' whatever the process locale:
+// 1e308 has 309 digits, so the buffer holds the sign, 309 digits, the
+// point, one decimal and the terminator with room over.
 struct OneDecimal {
-  explicit OneDecimal(double v) { std::snprintf(text, sizeof text, "%1.1f", v); }
+  explicit OneDecimal(double v) {
+    const auto r = std::to_chars(text, text + sizeof text - 1, v, std::chars_format::fixed, 1);
+    *(r.ec == std::errc() ? r.ptr : text) = '\0';
+  }
   char text[330];
 };
 

@@ -175,7 +175,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CommitCase{"5.", kMax, -kMax, "5"},              // "%1.0f"
                       CommitCase{".5", kMax, -kMax, "0.5"},
                       CommitCase{"1.5e3", kMax, -kMax, "1500.000"},    // everything after the point counts
-                      CommitCase{"1,5", kMax, -kMax, "1"},             // no point: "%1.f"
+                      CommitCase{"1,5", kMax, -kMax, "1.5"},           // ',' reads as the point
+                      CommitCase{"44,10", kMax, -kMax, "44.10"},
+                      CommitCase{"-0,5e1", kMax, -kMax, "-5.000"},
+                      CommitCase{"0x1p3", kMax, -kMax, "8"},           // hexadecimal, as atof reads it
                       CommitCase{"abc", kMax, -kMax, "0"},
                       CommitCase{"", kMax, -kMax, "0"},
                       CommitCase{"-3", kMax, -kMax, "-3"},
