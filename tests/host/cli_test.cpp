@@ -96,7 +96,8 @@ void ExpectClose(const std::vector<double>& y, const std::vector<double>& ref, c
 }
 
 TEST_F(HostCliTest, ProcessWritesAFilteredDoubleWav) {
-  const std::vector<double> x = Tone(5000, 0.65, 0.0);
+  std::vector<double> x = Tone(5000, 0.65, 0.0);
+  for (double& v : x) v *= 0.5;  // boosted, it stays within full scale: nothing to report
   WriteWav(Path("in.wav"), {x}, 48000, SF_FORMAT_DOUBLE);
   ASSERT_EQ(Run("process '" + Module() + "' '" + Path("in.wav") + "' '" + Path("out.wav") +
                 "' --g 6 --gb 1 --block 512"),

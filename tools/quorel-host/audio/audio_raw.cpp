@@ -4,6 +4,14 @@
 #include <vector>
 
 #include "tools/quorel-host/audio/audio_io.h"
+#include "tools/quorel-host/audio/output_file.h"
+
+#if defined(_WIN32)
+#include <io.h>
+#define dup _dup
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -12,6 +20,7 @@ class RawReader : public AudioReader {
   RawReader(FILE* f, AudioFormat format) : file_(f), format_(format) {}
   ~RawReader() override { std::fclose(file_); }
   const AudioFormat& format() const override { return format_; }
+  const AudioMetadata& metadata() const override { return metadata_; }
   int64_t Read(double* out, int64_t frames) override {
     std::vector<uint8_t> bytes(static_cast<size_t>(frames) * 8);
     const size_t got = std::fread(bytes.data(), 1, bytes.size(), file_);
@@ -28,6 +37,7 @@ class RawReader : public AudioReader {
  private:
   FILE* file_;
   AudioFormat format_;
+  AudioMetadata metadata_;
 };
 
 class RawWriter : public AudioWriter {
@@ -79,19 +89,23 @@ std::unique_ptr<AudioReader> OpenRawReader(const std::string& path, int32_t samp
   if (std::fseek(f, 0, SEEK_END) == 0) {
     const long size = std::ftell(f);
     if (size >= 0) format.frames = size / 8;
+    // A part of a sample at the end is a damaged file: one frame more was meant.
+    if (size >= 0 && size % 8 != 0) format.declaredFrames = size / 8 + 1;
     std::fseek(f, 0, SEEK_SET);
   }
   return std::make_unique<RawReader>(f, format);
 }
 
-std::unique_ptr<AudioWriter> OpenRawWriter(const std::string& path, int channels, std::string& error) {
+std::unique_ptr<AudioWriter> OpenRawWriter(OutputFile& file, int channels, std::string& error) {
   if (channels != 1) {
     error = "a raw output holds one channel only";
     return nullptr;
   }
-  FILE* f = std::fopen(path.c_str(), "wb");
+  // The stream gets its own descriptor: the output file closes the one it holds.
+  const int fd = dup(file.fd());
+  FILE* f = fd >= 0 ? fdopen(fd, "wb") : nullptr;
   if (!f) {
-    error = "cannot write " + path;
+    error = "cannot write " + file.path();
     return nullptr;
   }
   return std::make_unique<RawWriter>(f);

@@ -2,6 +2,7 @@
 // 64-bit samples, named .f64. Other names are refused rather than read or
 // written as raw samples.
 #include "tools/quorel-host/audio/audio_io.h"
+#include "tools/quorel-host/audio/output_encoding.h"
 
 bool AudioNameAccepted(const std::string& path, std::string& error) {
   if (IsRawAudioName(path)) return true;
@@ -15,8 +16,18 @@ std::unique_ptr<AudioReader> OpenAudioReader(const std::string& path, int32_t ra
   return OpenRawReader(path, rawSampleRate, error);
 }
 
-std::unique_ptr<AudioWriter> OpenAudioWriter(const std::string& path, const std::string& finalPath,
-                                             int32_t, int channels, std::string& error) {
-  if (!AudioNameAccepted(finalPath, error)) return nullptr;
-  return OpenRawWriter(path, channels, error);
+bool ChooseOutputEncoding(const std::string& name, const std::string& bits, const AudioFormat&, int, int32_t,
+                          OutputEncoding& out, std::string& error) {
+  if (!AudioNameAccepted(name, error)) return false;
+  if (!bits.empty() && bits != "double") {
+    error = "--bits " + bits + ": a raw .f64 output holds 64-bit floating-point samples only";
+    return false;
+  }
+  out = OutputEncoding{0, 0, "raw 64-bit floating-point samples"};
+  return true;
+}
+
+std::unique_ptr<AudioWriter> OpenAudioWriter(OutputFile& file, const OutputEncoding&, int32_t, int channels,
+                                             const AudioMetadata&, bool, std::string& error) {
+  return OpenRawWriter(file, channels, error);
 }

@@ -6,10 +6,19 @@
 
 bool ParseArgs(const std::vector<std::string>& args, const std::vector<std::string>& known,
                ParsedArgs& out, std::string& error) {
+  return ParseArgs(args, known, {}, out, error);
+}
+
+bool ParseArgs(const std::vector<std::string>& args, const std::vector<std::string>& known,
+               const std::vector<std::string>& flags, ParsedArgs& out, std::string& error) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
       const std::string name = a.substr(2);
+      if (std::find(flags.begin(), flags.end(), name) != flags.end()) {
+        out.options[name] = "";
+        continue;
+      }
       if (std::find(known.begin(), known.end(), name) == known.end()) {
         error = "unknown option " + a;
         return false;

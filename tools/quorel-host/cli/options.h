@@ -17,6 +17,9 @@ struct ParsedArgs {
 // missing value.
 bool ParseArgs(const std::vector<std::string>& args, const std::vector<std::string>& known,
                ParsedArgs& out, std::string& error);
+// Same, with options in `flags` taking no value (kept with an empty value).
+bool ParseArgs(const std::vector<std::string>& args, const std::vector<std::string>& known,
+               const std::vector<std::string>& flags, ParsedArgs& out, std::string& error);
 
 // The whole text must be the number (finite for doubles); false otherwise.
 bool ParseDouble(const std::string& text, double& out);

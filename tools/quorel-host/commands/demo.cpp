@@ -15,7 +15,8 @@
 #include <memory>
 #include <system_error>
 
-#include "tools/quorel-host/audio/atomic_file.h"
+#include "tools/quorel-host/audio/output_encoding.h"
+#include "tools/quorel-host/audio/output_file.h"
 #include "tools/quorel-host/audio/audio_io.h"
 #include "tools/quorel-host/audio/demo_signal.h"
 #include "tools/quorel-host/response/design_gain.h"
@@ -67,9 +68,15 @@ std::string ModuleNextToHost() {
 }
 
 bool WriteAudio(const std::string& path, const std::vector<double>& samples, int32_t rate, std::string& error) {
-  PendingFile file;
-  if (!file.Begin(path, error)) return false;
-  std::unique_ptr<AudioWriter> writer = OpenAudioWriter(file.tempPath(), path, rate, 1, error);
+  // Chosen as for a 64-bit floating-point input: every bit is kept.
+  AudioFormat source;
+  source.sampleRate = rate;
+  source.channels = 1;
+  OutputEncoding encoding;
+  if (!ChooseOutputEncoding(path, "", source, 1, rate, encoding, error)) return false;
+  OutputFile file;
+  if (!file.Open(path, error)) return false;
+  std::unique_ptr<AudioWriter> writer = OpenAudioWriter(file, encoding, rate, 1, AudioMetadata{}, true, error);
   if (!writer) return false;
   if (!writer->Write(samples.data(), static_cast<int64_t>(samples.size())) || !writer->Close()) {
     error = "cannot write " + path;
@@ -131,7 +138,7 @@ int RunDemo(const CommandArgs& args) {
       !WriteAudio(out("impulse-response.wav"), ir, kDemoRate, error) ||
       !WriteScenePng(plot.scene, 1, out("response.png"), error) ||
       !WriteScenePng(plot.scene, 2, out("response@2x.png"), error) ||
-      !WriteFileAtomically(out("settings.bin"), settingsBytes.data(), settingsBytes.size(), error))
+      !WriteOutputFile(out("settings.bin"), settingsBytes.data(), settingsBytes.size(), error))
     return BadInput(error);
 
   std::printf("module: %s\n", modulePath.c_str());

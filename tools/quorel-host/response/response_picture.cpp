@@ -7,7 +7,7 @@
 
 #include "analysis/plot/plot_data.h"
 #include "platform/headless/scene_painter.h"
-#include "tools/quorel-host/audio/atomic_file.h"
+#include "tools/quorel-host/audio/output_file.h"
 
 ResponsePlot MakeResponsePlot(const double* samples, int count, int sampleRateHz) {
   ResponsePlot plot;
@@ -58,5 +58,5 @@ bool WriteScenePng(const platform::Scene& scene, int scale, const std::string& p
     error = std::string("cannot encode the picture: ") + cairo_status_to_string(status);
     return false;
   }
-  return WriteFileAtomically(path, png.data(), png.size(), error);
+  return WriteOutputFile(path, png.data(), png.size(), error);
 }

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "module/zev_effect.h"
-#include "tools/quorel-host/audio/atomic_file.h"
+#include "tools/quorel-host/audio/output_file.h"
 
 namespace {
 
@@ -102,7 +102,7 @@ bool ReadSettingsFile(const std::string& path, SavedSettings& out, std::string& 
 
 bool WriteSettingsFile(const std::string& path, const SavedSettings& s, std::string& error) {
   const std::vector<uint8_t> bytes = s.ToBytes();
-  return WriteFileAtomically(path, bytes.data(), bytes.size(), error);
+  return WriteOutputFile(path, bytes.data(), bytes.size(), error);
 }
 
 const char* FilterTypeName(int32_t type) {
