@@ -57,6 +57,39 @@ std::string TemporaryName(const fs::path& target, int attempt) {
   return (folder / ("." + target.filename().string() + suffix)).string();
 }
 
+// The checks every output passes first: a name, not a folder, in a folder
+// that exists. `st` (when given) receives the file's status, zeroed for a
+// name that does not exist yet.
+bool Examine(const std::string& path, struct stat* st, std::string& error) {
+  if (path.empty()) {
+    error = "an output needs a name (or - for standard output)";
+    return false;
+  }
+  struct stat own {};
+  struct stat& s = st ? *st : own;
+  s = {};
+  if (stat(path.c_str(), &s) != 0) {
+    s = {};
+    if (errno != ENOENT) {
+      error = "cannot write " + path + ": " + Reason(errno);
+      return false;
+    }
+    std::error_code ec;
+    const fs::path name(path);
+    const fs::path folder = name.has_parent_path() ? name.parent_path() : fs::path(".");
+    if (!fs::is_directory(folder, ec)) {
+      error = "cannot write " + path + ": the folder " + folder.string() + " does not exist";
+      return false;
+    }
+    return true;
+  }
+  if (S_ISDIR(s.st_mode)) {
+    error = path + " is a folder: name a file to write";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 OutputFile::~OutputFile() { Discard(); }
@@ -68,6 +101,11 @@ void OutputFile::Discard() {
   temp_.clear();
   UnregisterTemporaryFile(cleanupSlot_);
   cleanupSlot_ = -1;
+}
+
+bool OutputFile::CheckWritable(const std::string& path, std::string& error) {
+  if (path == "-") return true;
+  return Examine(path, nullptr, error);
 }
 
 bool OutputFile::Open(const std::string& path, std::string& error) {
@@ -83,21 +121,9 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
     seekable_ = Seekable(fd_);
     return true;
   }
-  if (path.empty()) {
-    error = "an output needs a name (or - for standard output)";
-    return false;
-  }
-
   struct stat st {};
-  const bool exists = stat(path.c_str(), &st) == 0;
-  if (!exists && errno != ENOENT) {
-    error = "cannot write " + path + ": " + Reason(errno);
-    return false;
-  }
-  if (exists && S_ISDIR(st.st_mode)) {
-    error = path + " is a folder: name a file to write";
-    return false;
-  }
+  if (!Examine(path, &st, error)) return false;
+  const bool exists = st.st_mode != 0;
   if (exists && !S_ISREG(st.st_mode)) {
     // A device, FIFO or socket: written where it is, never replaced.
     fd_ = ::open(path.c_str(), kInPlaceFlags);
@@ -117,10 +143,6 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
   fs::path target = exists ? fs::canonical(path, ec) : fs::path(path);
   if (ec) target = path;
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  if (!fs::is_directory(folder, ec)) {
-    error = "cannot write " + path + ": the folder " + folder.string() + " does not exist";
-    return false;
-  }
   for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
     const std::string candidate = TemporaryName(target, attempt);
     cleanupSlot_ = RegisterTemporaryFile(candidate.c_str());

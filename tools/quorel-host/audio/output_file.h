@@ -24,6 +24,9 @@ class OutputFile {
 
   // Prepares `path` for writing; false with a one-line reason.
   bool Open(const std::string& path, std::string& error);
+  // The checks of Open without creating anything: whether `path` can be
+  // written, before any work is done. False with the reason Open would give.
+  static bool CheckWritable(const std::string& path, std::string& error);
   const std::string& path() const { return path_; }
   // The descriptor to write to (the temporary file, or the output itself).
   int fd() const { return fd_; }

@@ -1,11 +1,12 @@
 // Output encodings from what the installed libsndfile says it handles: its
 // containers and their extensions come from its format enumeration, and a
 // container or sample format counts as writable only when libsndfile opens
-// a writer for it (into memory, for the run's channels and rate).
+// a writer for it (for the run's channels and rate).
 #include <sndfile.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <map>
 
 #include "tools/quorel-host/audio/output_encoding.h"
@@ -98,37 +99,21 @@ std::string SubtypeName(int subtype) {
   return "sample format " + std::to_string(subtype);
 }
 
-// A sink that takes whatever libsndfile writes and keeps nothing.
-struct Sink {
-  sf_count_t position = 0, length = 0;
-};
-sf_count_t SinkLength(void* user) { return static_cast<Sink*>(user)->length; }
-sf_count_t SinkSeek(sf_count_t offset, int whence, void* user) {
-  Sink& s = *static_cast<Sink*>(user);
-  s.position = whence == SEEK_SET ? offset : whence == SEEK_CUR ? s.position + offset : s.length + offset;
-  return s.position;
-}
-sf_count_t SinkRead(void*, sf_count_t, void*) { return 0; }
-sf_count_t SinkWrite(const void*, sf_count_t count, void* user) {
-  Sink& s = *static_cast<Sink*>(user);
-  s.position += count;
-  s.length = std::max(s.length, s.position);
-  return count;
-}
-sf_count_t SinkTell(void* user) { return static_cast<Sink*>(user)->position; }
-
+// Whether libsndfile opens a writer of this format on a descriptor, as the
+// output is opened (a format that needs a file name, for a resource fork,
+// is not written). Tried on an unnamed temporary file of its own.
 bool CanWrite(int format, int channels, int32_t rate) {
   SF_INFO info{};
   info.format = format;
   info.channels = channels;
   info.samplerate = rate;
   if (!sf_format_check(&info)) return false;
-  SF_VIRTUAL_IO io{SinkLength, SinkSeek, SinkRead, SinkWrite, SinkTell};
-  Sink sink;
-  SNDFILE* f = sf_open_virtual(&io, SFM_WRITE, &info, &sink);
-  if (!f) return false;
-  sf_close(f);
-  return true;
+  FILE* scratch = std::tmpfile();
+  if (!scratch) return false;
+  SNDFILE* f = sf_open_fd(fileno(scratch), SFM_WRITE, &info, SF_FALSE);
+  if (f) sf_close(f);
+  std::fclose(scratch);
+  return f != nullptr;
 }
 
 // The sample format a container writes first for this audio; 0 when none.

@@ -107,6 +107,8 @@ int RunProcess(const CommandArgs& args) {
     if (auto it = parsed.options.find(other); it != parsed.options.end())
       outputs.emplace_back("--" + std::string(other), it->second);
   if (!CheckDistinct(inPath, outputs, error)) return BadInput(error);
+  for (const auto& output : outputs)
+    if (!OutputFile::CheckWritable(output.second, error)) return BadInput(error);
 
   if (!AudioNameAccepted(inPath, error) || !AudioNameAccepted(outPath, error)) return BadInput(error);
   if (auto it = parsed.options.find("ir"); it != parsed.options.end() && !AudioNameAccepted(it->second, error))
@@ -167,8 +169,10 @@ int RunProcess(const CommandArgs& args) {
   bool writing = true;
   for (;;) {
     const int64_t got = reader->Read(interleaved.data(), block);
-    if (got < 0) return Failure("cannot read " + inPath);
-    if (got == 0) break;
+    // A read error before the frames the file declares is the file ending
+    // early (a cut stream no longer decodes): judged as a truncation below.
+    if (got < 0 && !(format.frames >= 0 && done < format.frames)) return Failure("cannot read " + inPath);
+    if (got <= 0) break;
     if (!replaceNonFinite) {
       const NonFiniteSample bad = FirstNonFinite(interleaved.data(), got, format.channels);
       if (bad.channel >= 0)
