@@ -3,7 +3,8 @@
 #
 #   scripts/deps.sh demo   native build, the demo and the native tests
 #   scripts/deps.sh test   that plus the 32-bit Windows build and its Wine tests
-#   scripts/deps.sh bench  that plus what the 32-bit benchmarks are built with
+#   scripts/deps.sh bench  that plus what the 32-bit benchmarks are built with and
+#                          the LV2 equalisers the LV2 benchmark measures against
 #
 # Silent when everything is there. As root it runs apt-get update once and
 # installs what is missing; otherwise it prints the command to run and fails.
@@ -19,21 +20,23 @@ usage() { echo "usage: $0 demo|test|bench" >&2; exit 2; }
 # the command-line parser of both programs (CLI11, header only, also used by
 # the Windows build), the font that the plot's "Arial" resolves to, and the
 # locale data from which the decimal-comma locale of the locale tests is
-# generated (below).
+# generated (below), and the LV2 headers the plug-in bundle is built with.
 demo_packages=(cmake make g++ pkg-config libgtest-dev libbenchmark-dev libfftw3-dev
-               libcairo2-dev libsndfile1-dev libcli11-dev fonts-liberation locales)
+               libcairo2-dev libsndfile1-dev libcli11-dev fonts-liberation locales lv2-dev)
 # Windows build and its tests: the mingw-w64 cross compiler (posix threads)
 # and binutils, GoogleTest sources to build for Windows, Wine (32-bit) to run
 # the programs, a virtual X display for Wine's windows, clang with its
-# sanitizer runtime.
+# sanitizer runtime; lilv for the LV2 test host, Debian's LV2 tools (lv2info,
+# lv2apply) and sord_validate, which lv2_validate runs.
 test_packages=(googletest g++-mingw-w64-i686-posix binutils-mingw-w64-i686
-               xvfb xauth clang libclang-rt-14-dev)
+               xvfb xauth clang libclang-rt-14-dev liblilv-dev lilv-utils sordi)
 # Wine is installed with its recommended packages (its X11, font and
 # graphics libraries), which the dialog and drawing tests rely on.
 wine_packages=(wine wine32:i386)
 # The 32-bit benchmarks: Google Benchmark is cross-built from Debian's source
-# package, which dpkg-source unpacks with Debian's patches.
-bench_packages=(dpkg-dev)
+# package, which dpkg-source unpacks with Debian's patches. The LV2 benchmark's
+# peers: lsp-plugins' parametric equaliser and x42's fil4.
+bench_packages=(dpkg-dev lsp-plugins-lv2 x42-plugins)
 
 case "$1" in
   demo) packages=("${demo_packages[@]}"); wine=() ;;
