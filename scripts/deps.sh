@@ -18,7 +18,7 @@ usage() { echo "usage: $0 demo|test|bench" >&2; exit 2; }
 # FFT benchmark's yardstick; the native build configures the benchmarks), the
 # cairo painter of the headless window layer, audio file I/O for quorel-host,
 # the command-line parser of both programs (CLI11, header only, also used by
-# the Windows build), the font that the plot's "Arial" resolves to, and the
+# the Windows build), the font that the plot's "Arial" resolves to, the
 # locale data from which the decimal-comma locale of the locale tests is
 # generated (below), and the LV2 headers the plug-in bundle is built with.
 demo_packages=(cmake make g++ pkg-config libgtest-dev libbenchmark-dev libfftw3-dev
