@@ -45,7 +45,6 @@ void ProcessBlock(PublishedBand band, const BlockBuffers& io, bool bypassing) no
   const int32_t n = io.length;
   const bool filtering = !bypassing && io.in && io.filtered;
 
-  const DenormalGuard flushDenormals;
   // Taken independently; each is null only before anything was published.
   const BlockHold<RunningFilter> filterHold(band.filter);
   const BlockHold<WorkArrays> workHold(band.work);
@@ -57,7 +56,11 @@ void ProcessBlock(PublishedBand band, const BlockBuffers& io, bool bypassing) no
   if (io.filtered) {
     if (!io.in) {
       Zero(io.filtered, io.filteredLength);
-    } else if (filtering && f && work && work->length >= 1) {
+    } else if (filtering && f && !f->passesThrough && work && work->length >= 1) {
+      // Flush-to-zero and denormals-are-zero for the filter arithmetic only:
+      // every copy of a block keeps its bits, and the caller's MXCSR is put
+      // back however this scope is left.
+      const DenormalGuard flushDenormals;
       // In pieces of the work arrays' length: the host may answer a longer
       // block than the arrays were made for.
       double* workIn = work->inWork.get();
@@ -73,7 +76,7 @@ void ProcessBlock(PublishedBand band, const BlockBuffers& io, bool bypassing) no
       // A non-finite input poisons the state; the next block starts clean.
       if (!AllFinite(f->state.get(), f->rows * kStateRowWidth)) Zero(f->state.get(), f->rows * kStateRowWidth);
     } else {
-      Copy(io.in, io.filtered, n);  // bypassing, or nothing to run with
+      Copy(io.in, io.filtered, n);  // bypassing, a filter that passes through, or nothing to run with
     }
   }
   if (bypassing && f) Zero(f->state.get(), f->rows * kStateRowWidth);

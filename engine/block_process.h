@@ -27,9 +27,10 @@ struct BlockBuffers {
 
 // Runs one block: with `bypassing` the input is copied and the filter's
 // state cleared; otherwise the published filter runs in pieces of the work
-// arrays' length (the input is copied when nothing was published yet). A
-// block that leaves the state non-finite clears it. The impulse output gets
-// the published table's values (zeros while bypassing), zeros after them.
-// Flush-to-zero and denormals-are-zero hold for the block. Never allocates,
-// locks, waits or calls the system.
+// arrays' length (the input is copied, bit for bit, when nothing was
+// published yet or the filter passes through). A block that leaves the
+// state non-finite clears it. The impulse output gets the published table's
+// values (zeros while bypassing), zeros after them. Flush-to-zero and
+// denormals-are-zero hold for the filter arithmetic only; the caller's
+// MXCSR is restored. Never allocates, locks, waits or calls the system.
 void ProcessBlock(PublishedBand band, const BlockBuffers& io, bool bypassing) noexcept;

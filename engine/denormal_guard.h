@@ -1,6 +1,7 @@
-// Flush-to-zero and denormals-are-zero for the life of the object, with the
-// caller's floating-point control word put back afterwards: the decaying
-// tail of a filter then costs no more than a loud passage.
+// Flush-to-zero and denormals-are-zero for the life of the object (around
+// the filter arithmetic of a block, nothing else), with the caller's
+// floating-point control word put back afterwards: the decaying tail of a
+// filter then costs no more than a loud passage.
 #pragma once
 
 #if defined(__SSE2__) || defined(__x86_64__) || defined(_M_X64)

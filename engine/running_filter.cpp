@@ -20,6 +20,11 @@ void Fill(RunningFilter& to, int32_t rows, double w0, const double* num, const d
   std::copy_n(num, rows * kProtoRowWidth, to.protoNum.get());
   std::copy_n(den, rows * kProtoRowWidth, to.protoDen.get());
   std::fill_n(to.state.get(), to.capacity * kStateRowWidth, 0.0);
+  to.passesThrough = true;
+  for (int32_t i = 0; i < rows * kProtoRowWidth && to.passesThrough; ++i) {
+    const double one = i % kProtoRowWidth == 0 ? 1.0 : 0.0;
+    to.passesThrough = num[i] == one && den[i] == one;
+  }
 }
 
 }  // namespace

@@ -22,6 +22,11 @@ struct RunningFilter {
   std::unique_ptr<double[]> protoNum;  // capacity x 3
   std::unique_ptr<double[]> protoDen;  // capacity x 3
   std::unique_ptr<double[]> state;     // capacity x 4, zero when filled; the audio thread's
+  // Every row multiplies by 1 (1, 0, 0 over 1, 0, 0: the flat cascade of a
+  // band without a filter): blocks are copied bit for bit instead of run
+  // through arithmetic that would flush subnormals and change signed zeros
+  // and signalling NaNs.
+  bool passesThrough = false;
 
   // A filter of no rows whose arrays hold `capacity` rows.
   static std::unique_ptr<RunningFilter> WithCapacity(int32_t capacity);

@@ -11,6 +11,8 @@
 #include "engine/block_process.h"
 #include "engine/design_band.h"
 #include "engine/filter_kernel.h"
+#include "tests/support/fp_control.h"
+#include "tests/support/special_samples.h"
 
 namespace {
 
@@ -97,6 +99,48 @@ TEST(ProcessBlock, NothingPublishedPassesTheInputThroughAndGivesNoImpulse) {
   ProcessBlock(PublishedBand{filter, work, impulse}, BlockBuffers{x.data(), y.data(), 64, ir.data(), 64}, false);
   EXPECT_TRUE(SameBits(y, x));
   EXPECT_EQ(ir, std::vector<double>(64, 0.0));
+}
+
+// Bypass, nothing published, and a published filter whose rows all pass
+// through (the flat cascade of a band without a filter) copy every bit,
+// whatever the caller's floating-point control, and leave that control.
+TEST(ProcessBlock, EveryPassThroughCopiesTheBitsAndLeavesTheCallersControl) {
+  const std::vector<double> x = test_support::SpecialSamples(96);
+  BandSpec flat;
+  flat.G = flat.GB = flat.G0 = 0.0;
+  DesignOutcome flatDesign = DesignBand(flat);
+  ASSERT_TRUE(flatDesign.ok());
+  for (const test_support::FpControl caller : test_support::kCallerControls) {
+    for (int path = 0; path < 4; ++path) {
+      SCOPED_TRACE("path " + std::to_string(path) + ", caller MXCSR " + std::to_string(caller.mxcsr));
+      Band band(64);
+      Handoff<RunningFilter> none;
+      Handoff<WorkArrays> noWork;
+      Handoff<ImpulseTable> noImpulse;
+      if (path == 2) {
+        std::unique_ptr<RunningFilter> f;
+        RunningFilter::PassThrough(f, 3);
+        band.filter.Publish(std::move(f));
+      } else if (path == 3) {
+        std::unique_ptr<RunningFilter> f;
+        RunningFilter::FromCascade(f, flatDesign.cascade);
+        ASSERT_TRUE(f->passesThrough);
+        band.filter.Publish(std::move(f));
+      }
+      std::vector<double> y(x.size(), -7.0);
+      const PublishedBand published = path == 1 ? PublishedBand{none, noWork, noImpulse} : band.published();
+      const test_support::FpControl saved = test_support::ReadFpControl();
+      test_support::WriteFpControl(caller);
+      ProcessBlock(published, BlockBuffers{x.data(), y.data(), 96, nullptr, 96}, path == 0);
+      const test_support::FpControl after = test_support::ReadFpControl();
+      test_support::WriteFpControl(saved);
+      EXPECT_EQ(test_support::FirstDifferentBits(y, x), -1);
+      EXPECT_EQ(after, caller);
+    }
+  }
+  // A filter that does filter is not taken for a pass-through.
+  Band boost(64);
+  EXPECT_FALSE(boost.filter.current()->passesThrough);
 }
 
 TEST(ProcessBlock, ImpulseOutputGetsTheTableThenZerosAndZerosWhileBypassing) {

@@ -175,13 +175,9 @@ class MisalignedHost {
   bool filteredSomething_ = false;
 };
 
-// The Windows default (53-bit x87 precision, nothing flushed) and a caller
-// that flushes subnormals and runs the x87 unit at 64 bits.
-constexpr FpControl kCallerControls[] = {{0x1f80, 0x027f}, {0x9fc0, 0x037f}};
-
 TEST(MisalignedStack, EveryEntryRunsAndLeavesTheCallersFloatingPointControl) {
   ASSERT_NE(TheModule().handle, nullptr) << "Quorel.dll did not load";
-  for (const FpControl control : kCallerControls) {
+  for (const FpControl control : test_support::kCallerControls) {
     MisalignedHost aligned({0, control});
     const std::vector<double> reference = aligned.Run();
     ASSERT_EQ(reference.size(), size_t{3} * kBlocks * kBlockLength);

@@ -44,27 +44,8 @@ _StackOffsetCall:
 )");
 
 namespace win32test {
-namespace {
-constexpr uint32_t kStickyFlags = 0x3f;
-}
-
-FpControl ReadFpControl() {
-  FpControl c;
-  uint32_t mxcsr = 0;
-  uint16_t cw = 0;
-  asm volatile("stmxcsr %0" : "=m"(mxcsr));
-  asm volatile("fnstcw %0" : "=m"(cw));
-  c.mxcsr = mxcsr & ~kStickyFlags;
-  c.x87 = cw;
-  return c;
-}
-
-void WriteFpControl(FpControl c) {
-  uint32_t mxcsr = c.mxcsr & ~kStickyFlags;
-  uint16_t cw = c.x87;
-  asm volatile("ldmxcsr %0" : : "m"(mxcsr));
-  asm volatile("fldcw %0" : : "m"(cw));
-}
+using test_support::ReadFpControl;
+using test_support::WriteFpControl;
 
 uint32_t CallMisaligned(const void* fn, const void* self, std::initializer_list<uint32_t> args, int offset,
                         FpControl control, FpControl* after) {

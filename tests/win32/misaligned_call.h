@@ -6,16 +6,11 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "tests/support/fp_control.h"
+
 namespace win32test {
 
-// MXCSR without its six sticky exception flags, and the x87 control word.
-struct FpControl {
-  uint32_t mxcsr = 0;
-  uint16_t x87 = 0;
-  bool operator==(const FpControl&) const = default;
-};
-FpControl ReadFpControl();
-void WriteFpControl(FpControl c);
+using test_support::FpControl;
 
 // Calls `fn` with 32-bit stack arguments (and `self` in ECX, for thiscall
 // entries) so that the stack pointer at the call instruction lies `offset`
