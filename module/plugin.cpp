@@ -25,7 +25,6 @@ PlugIn::PlugIn(HostCallback cb, int32_t valueA, int32_t valueB)
       shapeChooser(),
       records{},
       Fs(0.0),
-      tolerance(kDesignTolerance),
       binCount(0),
       response(),
       irBuffer(nullptr),
@@ -47,7 +46,6 @@ PlugIn::PlugIn(HostCallback cb, int32_t valueA, int32_t valueB)
       rec.w0 = RadiansPerSample(rec.f0, Fs);
       rec.Dw = RadiansPerSample(rec.Df, Fs);
     }
-    tolerance = kDesignTolerance;
     mode = Active;
 
     binCount = BinCountFor(QueryBlockLength());

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "analysis/response/response.h"
+#include "engine/band_rules.h"
 #include "engine/design_band.h"
 #include "engine/handoff.h"
 #include "engine/running_filter.h"
@@ -99,7 +100,7 @@ class PlugIn final : public ZevEffect {
   FiltShape shapeChooser;
   BandRecord records[2];
   double Fs;         // sample rate, kHz
-  double tolerance;  // elliptic design tolerance, 2^-52
+  static constexpr double tolerance = kDesignTolerance;  // what the elliptic design uses
   int32_t binCount;  // response points
   ResponseArrays response;
   double* irBuffer;  // 2 * (binCount - 1) values

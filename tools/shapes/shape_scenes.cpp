@@ -5,6 +5,8 @@
 #include <complex>
 #include <vector>
 
+#include "engine/band_rules.h"
+
 namespace shapes {
 namespace {
 
@@ -35,7 +37,7 @@ struct Designed {
       case ChebyshevI: designChebyshev1(d.order, d.G0, d.G, d.GB, d.w0, d.Dw, c); break;
       case ChebyshevII: designChebyshev2(d.order, d.G0, d.G, d.GB, d.w0, d.Dw, c); break;
       case Elliptic:
-        designElliptic(d.order, d.G0, d.G, d.GB, d.w0, d.Dw, d.Gs, 2.220446049250313e-16, c);
+        designElliptic(d.order, d.G0, d.G, d.GB, d.w0, d.Dw, d.Gs, kDesignTolerance, c);
         break;
     }
   }
