@@ -49,13 +49,16 @@ void PlugIn::LoadState() {
       dialog.SetBypassChecked(false);
       mode = Active;
     }
-    dialog.Field(propid::Gs).SetText(FormatNumber("%1.2f", edited.Gs).c_str());
-    dialog.Field(propid::GB).SetText(FormatNumber("%1.2f", edited.GB).c_str());
-    dialog.Field(propid::G).SetText(FormatNumber("%1.2f", edited.G).c_str());
+    // Two decimals where they read back as the saved value, otherwise the
+    // shortest text that does: the redesign reads these texts, and must
+    // design the band that was saved.
+    dialog.Field(propid::Gs).SetText(FormatRestored(edited.Gs).c_str());
+    dialog.Field(propid::GB).SetText(FormatRestored(edited.GB).c_str());
+    dialog.Field(propid::G).SetText(FormatRestored(edited.G).c_str());
     dialog.Field(propid::N).SetText(FormatInteger("%d", edited.N).c_str());
-    dialog.Field(propid::F0).SetText(FormatNumber("%1.2f", edited.f0).c_str());
-    dialog.Field(propid::Df).SetText(FormatNumber("%1.2f", edited.Df).c_str());
-    dialog.Field(propid::Fs).SetText(FormatNumber("%1.2f", Fs).c_str());
+    dialog.Field(propid::F0).SetText(FormatRestored(edited.f0).c_str());
+    dialog.Field(propid::Df).SetText(FormatRestored(edited.Df).c_str());
+    dialog.Field(propid::Fs).SetText(FormatRestored(Fs).c_str());
     Redesign();
   } catch (...) {
   }

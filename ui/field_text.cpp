@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -170,6 +171,18 @@ int32_t ReadInteger(std::string_view text) {
 
 std::string FormatFixed(double value, int decimals) {
   return ToChars(value, std::chars_format::fixed, decimals < 0 ? 0 : decimals);
+}
+
+std::string FormatRestored(double value) {
+  auto readsBack = [value](const std::string& text) {
+    const double read = ReadNumber(text);
+    return std::memcmp(&read, &value, sizeof value) == 0;
+  };
+  std::string text = FormatFixed(value, 2);
+  if (readsBack(text) || !std::isfinite(value)) return text;
+  char shortest[32];
+  const auto r = std::to_chars(shortest, shortest + sizeof shortest, value);
+  return std::string(shortest, r.ptr);
 }
 
 std::string FormatNumber(const char* format, double value) {

@@ -32,6 +32,12 @@ int32_t ReadInteger(std::string_view text);
 // count of decimals from 0 ("%f" of 1e308 has over 300 digits).
 std::string FormatFixed(double value, int decimals);
 
+// The text a restored setting is shown with: "%1.2f" when that reads back
+// (ReadNumber) as exactly `value`, otherwise the shortest text that does
+// ("0.055", "1e-05"), so that the redesign, which reads the fields, designs
+// the saved band. A value that is not finite keeps "%1.2f" ("inf", "nan").
+std::string FormatRestored(double value);
+
 // One printf-style conversion written as the C locale writes it: "%f",
 // "%g" and "%e" with an optional width and precision ("%1.2f", "%1.f") for
 // a double, "%d" with an optional width for an integer. Empty for any

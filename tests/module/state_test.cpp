@@ -77,12 +77,34 @@ TEST_F(StateTest, LoadReadsNineFieldsAfterCode8AndRedesigns) {
   EXPECT_EQ(fx->mode.load(), Active);
 }
 
-TEST_F(StateTest, LoadTakesF0WithTwoDecimals) {
-  SavedSettings s;
-  s.Fs = 48;
-  s.f0 = 5.123;
-  Load(s);
-  EXPECT_DOUBLE_EQ(edited().f0, 5.12);
+// Each restored value is designed as saved, and shown with two decimals
+// where they read back as it, otherwise with the shortest text that does.
+TEST_F(StateTest, LoadKeepsEveryValueAndShowsTwoDecimalsWhereTheyReadBack) {
+  const struct {
+    double f0, Df, G, GB, Fs;
+    const char *f0Text, *DfText, *GText, *GBText, *FsText;
+  } cases[] = {
+      {5.123, 1, 6, 1, 48, "5.123", "1.00", "6.00", "1.00", "48.00"},
+      {0.055, 0.004, 12, 6.5, 44.1, "0.055", "0.004", "12.00", "6.50", "44.10"},
+      {2.5, 0.75, -9.000001, -4.25, 11.025, "2.50", "0.75", "-9.000001", "-4.25", "11.025"},
+      {1e-05, 3.333333, 0.5, 0.25, 96, "1e-05", "3.333333", "0.50", "0.25", "96.00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.f0Text);
+    SavedSettings s;
+    s.f0 = c.f0, s.Df = c.Df, s.G = c.G, s.GB = c.GB, s.Fs = c.Fs;
+    Load(s);
+    EXPECT_EQ(Text(3006), c.f0Text);
+    EXPECT_EQ(Text(3007), c.DfText);
+    EXPECT_EQ(Text(3018), c.GText);
+    EXPECT_EQ(Text(3003), c.GBText);
+    EXPECT_EQ(Text(3010), c.FsText);
+    EXPECT_EQ(edited().f0, c.f0);
+    EXPECT_EQ(edited().Df, c.Df);
+    EXPECT_EQ(fx->Fs, c.Fs);
+    EXPECT_EQ(live().w0, kTwoPi * c.f0 / c.Fs);
+    EXPECT_EQ(Save().ToBytes(), s.ToBytes());
+  }
 }
 
 TEST_F(StateTest, LoadFilterTypes) {

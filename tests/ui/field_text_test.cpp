@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -96,6 +97,25 @@ TEST(FormatNumber, MatchesPrintfInTheCLocale) {
   }
 }
 #endif
+
+TEST(FormatRestored, GivesTwoDecimalsWhenTheyReadBackElseTheShortestTextThatDoes) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {{5.0, "5.00"},  {0.055, "0.055"}, {0.004, "0.004"}, {44.1, "44.10"}, {11.025, "11.025"},
+               {-0.0, "-0.00"}, {1e-5, "1e-05"},  {1e-300, "1e-300"}, {-2.25, "-2.25"}, {NAN, "nan"}};
+  for (const auto& c : cases) EXPECT_EQ(FormatRestored(c.value), c.text) << c.value;
+  // Any finite double reads back bit for bit.
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 100000; ++i) {
+    uint64_t bits = random();
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    if (!std::isfinite(v)) continue;
+    const double read = ReadNumber(FormatRestored(v));
+    ASSERT_EQ(std::memcmp(&read, &v, sizeof v), 0) << FormatRestored(v);
+  }
+}
 
 // A decimal-comma C locale changes what printf writes, not what the fields
 // write or read.
