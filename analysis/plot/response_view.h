@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/response/band_response.h"
+#include "analysis/response/transfer_estimate.h"
 #include "engine/band_spec.h"
 #include "platform/scene.h"
 
@@ -23,11 +24,6 @@ inline constexpr platform::Rgb kDesigned{28, 88, 196};
 inline constexpr platform::Rgb kMeasured{236, 128, 20};
 inline constexpr platform::Rgb kCoherence{40, 150, 70};
 }  // namespace response_view_colours
-
-// A transfer function measured from a signal and the module's output for it.
-struct MeasuredResponse {
-  std::vector<double> hz, db, degrees, coherence;
-};
 
 struct ResponseViewOptions {
   int width = 1200;
