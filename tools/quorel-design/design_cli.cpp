@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/design_band.h"
 #include "tools/cli/band_options.h"
 #include "tools/cli/program.h"
 
@@ -67,11 +68,19 @@ struct CommandLine {
   CLI::App app{"Designs one equaliser band and prints its section cascade (N div 2 + 1 rows)."};
   BandOptions band;
   bool json = false;
+  std::string response;
+  CLI::Option* responseOption = nullptr;
+  ResponseOptions responseOptions;
 
   CommandLine() {
     SetUpProgram(app, "quorel-design");
     band.Add(app, BandOptions::Face::Design);
     app.add_flag("--json", json, "print one JSON object instead of the table");
+    responseOption = app.add_option("--response", response,
+                                    "also write the band's response to OUT: a picture (.png, .svg) of magnitude, "
+                                    "phase and group delay over a log frequency axis, or data (.csv, .json)")
+                         ->type_name("OUT");
+    responseOptions.Add(app);
     app.footer("Frequencies: a bare number is kHz. G equal to G0 is the pass-through design; GB and Gs are then "
                "not checked.\nExit status: 0 success, 1 the design could not be written, 2 a usage error or a "
                "band that is refused.");
@@ -114,7 +123,37 @@ bool parseArguments(int argc, const char* const* argv, DesignRequest& request, s
   request.gb = band.GB;
   request.gs = band.Gs;
   request.json = line.json;
+  if (line.responseOption->count() > 0) {
+    request.hasResponse = true;
+    if (!line.responseOptions.Apply(line.response, "--response", band.Fs * 1000.0, request.response, error)) return false;
+  } else {
+    for (const char* name : {"--points", "--at", "--from", "--size"})
+      if (line.app.get_option(name)->count() > 0) {
+        error = std::string(name) + " shapes the response: give --response OUT";
+        return false;
+      }
+  }
   return true;
+}
+
+bool writeResponse(const DesignRequest& request, bool& refused, std::string& error) {
+  BandSpec spec;
+  spec.type = request.type;
+  spec.N = request.order;
+  spec.Fs = request.fs;
+  spec.f0 = request.f0;
+  spec.Df = request.df;
+  spec.G0 = request.g0;
+  spec.G = request.g;
+  spec.GB = request.gb;
+  spec.Gs = request.gs;
+  const DesignOutcome design = DesignBand(spec);
+  refused = !design.ok();
+  if (refused) {
+    error = std::string("the band is not designed: ") + DesignErrorRule(design.error);
+    return false;
+  }
+  return WriteResponse(request.response, spec, design.cascade, nullptr, error);
 }
 
 DesignResult runDesign(const DesignRequest& request) {

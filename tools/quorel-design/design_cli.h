@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "design/design.h"
+#include "tools/response/response_output.h"
 
 namespace design_cli {
 
@@ -17,6 +18,8 @@ struct DesignRequest {
   double g = 0, gb = 0, gs = 0, g0 = 0;  // dB
   bool hasGs = false;
   bool json = false;
+  bool hasResponse = false;  // --response OUT: the band's response as a file too
+  ResponseRequest response;
   bool help = false;       // --help or --version: print shownText and stop
   std::string shownText;
 };
@@ -44,5 +47,10 @@ std::string formatTable(const DesignRequest& request, const DesignResult& result
 // One JSON object; every number in its shortest form that reads back to the
 // same double (null for a value that is not finite).
 std::string formatJson(const DesignRequest& request, const DesignResult& result);
+
+// --response OUT: the band designed by the engine's one entry and its
+// response written to OUT. False with a one-line reason; `refused` tells a
+// design the engine refuses (exit 2) from a file that cannot be written.
+bool writeResponse(const DesignRequest& request, bool& refused, std::string& error);
 
 }  // namespace design_cli

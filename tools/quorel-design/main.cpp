@@ -29,6 +29,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quorel-design: --order is too large to hold its sections in memory\n");
     return 2;
   }
+  if (request.hasResponse) {
+    bool refused = false;
+    std::string error;
+    if (!design_cli::writeResponse(request, refused, error)) {
+      std::fprintf(stderr, "quorel-design: %s\n", error.c_str());
+      return refused ? 2 : 1;
+    }
+  }
   std::fwrite(text.data(), 1, text.size(), stdout);
   if (std::fflush(stdout) != 0) {
     std::perror("quorel-design: cannot write the design");
