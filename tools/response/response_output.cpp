@@ -8,7 +8,7 @@
 #include "analysis/response/band_response.h"
 #include "analysis/response/response_data.h"
 #include "tools/cli/units.h"
-#include "tools/quorel-host/audio/atomic_file.h"
+#include "tools/quorel-host/audio/output_file.h"
 
 #ifndef _WIN32
 #include "platform/headless/scene_picture.h"
@@ -167,5 +167,5 @@ bool WriteResponse(const ResponseRequest& request, const BandSpec& spec, const C
     }
   }
   if (!text.empty()) bytes.assign(text.begin(), text.end());
-  return WriteFileAtomically(request.path, bytes.data(), bytes.size(), error);
+  return WriteOutputFile(request.path, bytes.data(), bytes.size(), error);
 }

@@ -51,7 +51,8 @@ class ResponseOptions {
 
 // Computes the designed response of `cascade` (the band `spec`) at the
 // request's frequencies and writes it, with the measured curves when given
-// (pictures only); the file appears whole or not at all. False with a
-// one-line reason.
+// (pictures only), as an output file: a regular file appears whole or not
+// at all, a device, FIFO or "-" is written in place. False with a one-line
+// reason.
 bool WriteResponse(const ResponseRequest& request, const BandSpec& spec, const Cascade& cascade,
                    const MeasuredResponse* measured, std::string& error);
