@@ -102,6 +102,19 @@ INSTANTIATE_TEST_SUITE_P(
                       TruncatedCase{"WavThroughAPipe", "wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, Feed::StdinPipe}),
     [](const ::testing::TestParamInfo<TruncatedCase>& info) { return std::string(info.param.name); });
 
+// A WAV written to a pipe before its length was known says 0xffffffff
+// bytes: that is no length at all, and the file is read whole.
+TEST_F(DamagedInputTest, AStreamedWavWithoutItsLengthIsWhole) {
+  ASSERT_TRUE(WriteAudio(Path("whole.wav"), Channels(2, std::vector<double>(kFrames, 0.1)), kRate,
+                         SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+  std::string bytes = Slurp(Path("whole.wav"));
+  ASSERT_EQ(bytes.compare(36, 4, "data"), 0) << "a canonical 44-byte header";
+  bytes.replace(4, 4, "\xff\xff\xff\xff").replace(40, 4, "\xff\xff\xff\xff");
+  std::ofstream(Path("streamed.wav"), std::ios::binary) << bytes;
+  ASSERT_EQ(Run(Process(Q("streamed.wav"), "out.wav")), 0) << err;
+  EXPECT_EQ(ReadAudio(Path("out.wav")).info.frames, kFrames);
+}
+
 struct NonFiniteCase {
   const char* name;
   int channel;  // 0-based

@@ -218,6 +218,7 @@ TEST_F(HostOutputTest, OutputsThatCannotBeWrittenAreRefusedFirst) {
       {"--save-settings is the input", Process("in.wav", "o.wav", "--save-settings " + Q("in.wav")), "is the input"},
       {"standard input is the output", Process("-", "in.wav") + " < " + Q("in.wav"), "is the input"},
       {"--ir is the output", Process("in.wav", "o.wav", "--ir " + Q("o.wav")), "is also"},
+      {"--ir is the output by another name", Process("in.wav", "o.wav", "--ir " + Q("./o.wav")), "is also"},
       {"two outputs to standard output", Process("in.wav", "-", "--ir -"), "is also"},
       {"a folder as output", Process("in.wav", "folder"), "is a folder"},
       {"a folder as --ir", Process("in.wav", "o.wav", "--ir " + Q("folder")), "is a folder"},

@@ -66,6 +66,8 @@ int64_t DeclaredFrames(const std::string& path, int sndfileFormat, int channels)
     case SF_FORMAT_WAVEX:
       if (std::memcmp(h, "RIFF", 4) == 0 || std::memcmp(h, "RIFX", 4) == 0)
         bytes = ChunkSize(f, 12, "data", 4, 4, h[3] == 'X', 2, false);
+      // A stream written before its length was known says 0 or 0xffffffff.
+      if (bytes == 0 || bytes == 0xffffffffLL) bytes = -1;
       break;
     case SF_FORMAT_RF64: {
       long at = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -11,12 +13,21 @@
 #include "tools/quorel-host/commands/command.h"
 #include "tools/quorel-host/settings/settings_file.h"
 
+namespace fs = std::filesystem;
+
 namespace {
 
 void Warn(const std::string& message) { std::fprintf(stderr, "quorel-host: %s\n", message.c_str()); }
 
 std::string Plural(int64_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// Two names of one file, whether it exists yet or not.
+bool SameName(const std::string& a, const std::string& b) {
+  std::error_code ecA, ecB;
+  const fs::path pa = fs::weakly_canonical(a, ecA), pb = fs::weakly_canonical(b, ecB);
+  return a == b || (!ecA && !ecB && pa == pb);
 }
 
 // The input, the output and the extra outputs are distinct files: none is
@@ -30,8 +41,9 @@ bool CheckDistinct(const std::string& in, const std::vector<std::pair<std::strin
       return false;
     }
     for (size_t j = 0; j < i; ++j) {
-      const bool bothStdout = path == "-" && outputs[j].second == "-";
-      if (bothStdout || (path != "-" && (path == outputs[j].second || SameFile(outputs[j].second, path)))) {
+      const std::string& other = outputs[j].second;
+      const bool bothStdout = path == "-" && other == "-";
+      if (bothStdout || (path != "-" && other != "-" && (SameName(path, other) || SameFile(other, path)))) {
         error = what + " " + path + " is also " + outputs[j].first;
         return false;
       }
