@@ -62,12 +62,12 @@ std::unique_ptr<lilv_host::Instance> Make(const Contender& c, const Controls& ex
   return p;
 }
 
-// The gain in dB at `hz`: a sine for 1.5 s, the RMS of the last 0.5 s
+// The gain in dB at `hz`: a sine for 4 s, the RMS of the last second
 // against the input's (the peers glide to new settings).
 double GainAt(const Contender& c, const Controls& extra, double hz) {
   auto p = Make(c, extra, 512);
   if (!p) return NAN;
-  const size_t frames = size_t(1.5 * kRate), from = size_t(1.0 * kRate);
+  const size_t frames = size_t(4 * kRate), from = size_t(3 * kRate);
   std::vector<float> in(frames), out(frames);
   for (size_t i = 0; i < frames; ++i) in[i] = float(0.25 * std::sin(2 * M_PI * hz * double(i) / kRate));
   for (size_t at = 0; at < frames; at += 512) {

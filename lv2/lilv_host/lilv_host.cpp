@@ -9,10 +9,13 @@
 #include <lv2/urid/urid.h>
 #include <lv2/worker/worker.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <thread>
 
 namespace lilv_host {
 
@@ -52,37 +55,37 @@ World::~World() { lilv_world_free(impl_->world); }
 
 namespace {
 
-// Requests or answers of the worker, [size][bytes padded to 8] one after
-// another in a buffer made once.
-class MessageQueue {
+// Requests or answers of the worker: a single-producer, single-consumer
+// ring of fixed-size messages, made once.
+class MessageRing {
  public:
-  MessageQueue() : bytes_(1 << 16) {}
+  static constexpr uint32_t kSlots = 64, kSlotBytes = 256;
+
+  MessageRing() : bytes_(size_t(kSlots) * kSlotBytes) {}
   bool Push(uint32_t size, const void* data) {
-    const size_t need = 8 + ((size + 7u) & ~7u);
-    if (used_ + need > bytes_.size()) return false;
-    std::memcpy(bytes_.data() + used_, &size, sizeof size);
-    std::memcpy(bytes_.data() + used_ + 8, data, size);
-    used_ += need;
+    const uint32_t head = head_.load(std::memory_order_relaxed);
+    if (size > kSlotBytes || head - tail_.load(std::memory_order_acquire) == kSlots) return false;
+    sizes_[head % kSlots] = size;
+    std::memcpy(bytes_.data() + size_t(head % kSlots) * kSlotBytes, data, size);
+    head_.store(head + 1, std::memory_order_release);
     return true;
   }
+  // Calls each(size, data) for the messages there now; those pushed
+  // meanwhile (an answer to an answer) wait for the next drain.
   template <class F>
   void Drain(F&& each) {
-    // Messages pushed while draining (an answer to an answer) wait for the
-    // next drain.
-    const size_t end = used_;
-    for (size_t at = 0; at < end;) {
-      uint32_t size;
-      std::memcpy(&size, bytes_.data() + at, sizeof size);
-      each(size, bytes_.data() + at + 8);
-      at += 8 + ((size + 7u) & ~7u);
+    const uint32_t head = head_.load(std::memory_order_acquire);
+    for (uint32_t tail = tail_.load(std::memory_order_relaxed); tail != head; ++tail) {
+      each(sizes_[tail % kSlots], bytes_.data() + size_t(tail % kSlots) * kSlotBytes);
+      tail_.store(tail + 1, std::memory_order_release);
     }
-    std::memmove(bytes_.data(), bytes_.data() + end, used_ - end);
-    used_ -= end;
   }
+  bool Empty() const { return head_.load(std::memory_order_acquire) == tail_.load(std::memory_order_acquire); }
 
  private:
   std::vector<uint8_t> bytes_;
-  size_t used_ = 0;
+  uint32_t sizes_[kSlots] = {};
+  std::atomic<uint32_t> head_{0}, tail_{0};
 };
 
 constexpr uint32_t kAtomCapacity = 1 << 16;  // fil4 asks for 16 kB of notifications
@@ -106,7 +109,12 @@ struct Instance::Impl {
   LV2_URID_Unmap unmap{};
   LV2_Worker_Schedule schedule{};
   const LV2_Worker_Interface* worker = nullptr;
-  MessageQueue requests, answers;
+  MessageRing requests, answers;
+  WorkerMode mode = WorkerMode::NotOffered;
+  std::thread workerThread;
+  std::atomic<bool> stopWorker{false}, working{false};
+
+  void WorkRequests();
   float rateValue = 0;
   int32_t minBlock = 1, maxBlockValue = 0, nominalBlock = 0;
   std::vector<LV2_Options_Option> options;
@@ -139,6 +147,10 @@ struct Instance::Impl {
 Instance::Instance(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 Instance::~Instance() {
+  if (impl_->workerThread.joinable()) {
+    impl_->stopWorker.store(true);
+    impl_->workerThread.join();
+  }
   if (impl_->instance) {
     if (impl_->active) lilv_instance_deactivate(impl_->instance);
     lilv_instance_free(impl_->instance);
@@ -259,7 +271,8 @@ std::unique_ptr<Instance> Instance::Make(World& world, std::string_view uri, dou
   impl->boundedFeature = {LV2_BUF_SIZE__boundedBlockLength, nullptr};
   impl->scheduleFeature = {LV2_WORKER__schedule, &impl->schedule};
   impl->features = {&impl->mapFeature, &impl->unmapFeature, &impl->optionsFeature, &impl->boundedFeature};
-  if (worker == WorkerMode::Offered) impl->features.push_back(&impl->scheduleFeature);
+  impl->mode = worker;
+  if (worker != WorkerMode::NotOffered) impl->features.push_back(&impl->scheduleFeature);
   impl->features.push_back(nullptr);
 
   LilvNodes* required = lilv_plugin_get_required_features(plugin);
@@ -280,13 +293,28 @@ std::unique_ptr<Instance> Instance::Make(World& world, std::string_view uri, dou
     error = std::string(uri) + " did not instantiate";
     return nullptr;
   }
-  if (worker == WorkerMode::Offered)
+  if (worker != WorkerMode::NotOffered)
     impl->worker =
         static_cast<const LV2_Worker_Interface*>(lilv_instance_get_extension_data(impl->instance, LV2_WORKER__interface));
   for (const PortInfo& p : impl->ports) {
     if (p.control) lilv_instance_connect_port(impl->instance, p.index, &impl->controls[p.index]);
     if (p.atom) lilv_instance_connect_port(impl->instance, p.index, impl->atoms[p.index].data());
     if (p.cv) lilv_instance_connect_port(impl->instance, p.index, impl->cv[p.index].data());
+  }
+  if (impl->worker && worker == WorkerMode::OwnThread) {
+    Impl* w = impl.get();
+    w->workerThread = std::thread([w] {
+      while (!w->stopWorker.load()) {
+        w->working.store(true);
+        if (w->requests.Empty()) {
+          w->working.store(false);
+          std::this_thread::sleep_for(std::chrono::microseconds(50));
+          continue;
+        }
+        w->WorkRequests();
+        w->working.store(false);
+      }
+    });
   }
   return std::unique_ptr<Instance>(new Instance(std::move(impl)));
 }
@@ -332,11 +360,15 @@ void Instance::RunAudio(const float* const* in, float* const* out, uint32_t fram
   if (s.worker && s.worker->end_run) s.worker->end_run(handle);
 }
 
-void Instance::DoWork() {
-  Impl& s = *impl_;
-  if (!s.worker) return;
-  LV2_Handle handle = lilv_instance_get_handle(s.instance);
-  s.requests.Drain([&](uint32_t size, const void* data) { s.worker->work(handle, Respond, &s, size, data); });
+void Instance::Impl::WorkRequests() {
+  LV2_Handle handle = lilv_instance_get_handle(instance);
+  requests.Drain([&](uint32_t size, const void* data) { worker->work(handle, Respond, this, size, data); });
 }
+
+void Instance::DoWork() {
+  if (impl_->worker && impl_->mode == WorkerMode::Offered) impl_->WorkRequests();
+}
+
+bool Instance::WorkDone() const { return impl_->requests.Empty() && !impl_->working.load(); }
 
 }  // namespace lilv_host

@@ -4,10 +4,12 @@
 // every port (controls to values of its own, atom sequence ports to empty
 // sequences, CV ports to silence) and runs blocks of the caller's audio.
 //
-// The worker runs deferred on the calling thread: requests scheduled during
+// The worker runs deferred on the calling thread (requests scheduled during
 // a block are worked after it, and their answers reach the plug-in before
-// the next block (work_response, then run, then end_run). So RunAudio makes
-// only the calls an audio thread makes, and a test can watch just those.
+// the next block: work_response, then run, then end_run; so RunAudio makes
+// only the calls an audio thread makes, and a test can watch just those),
+// or on a thread of its own as real-time hosts run it. Requests and answers
+// pass through fixed rings: the audio side allocates and locks nothing.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +37,11 @@ class World {
   std::unique_ptr<Impl> impl_;
 };
 
-enum class WorkerMode { Offered, NotOffered };
+enum class WorkerMode {
+  Offered,     // deferred on the calling thread (DoWork)
+  OwnThread,   // on a thread of its own, concurrently with RunAudio
+  NotOffered,  // the schedule feature is not offered
+};
 
 // One port as the plug-in's data describes it.
 struct PortInfo {
@@ -77,6 +83,9 @@ class Instance {
   // does both.
   void RunAudio(const float* const* in, float* const* out, uint32_t frames);
   void DoWork();
+  // OwnThread: whether every request scheduled so far has been worked and
+  // answered (the answers reach the plug-in with the next RunAudio).
+  bool WorkDone() const;
   void Run(const float* const* in, float* const* out, uint32_t frames) {
     RunAudio(in, out, frames);
     DoWork();
