@@ -1,11 +1,12 @@
 // This plug-in beside two other LV2 equalisers (lsp-plugins' parametric
 // equaliser and x42's fil4, both in Debian) in our lilv host, on the same
 // 5-minute signal in blocks of 512 and 4096 frames: time per sample, and the
-// gains each measures at f0 and at the asked band's edges. The peers make
-// second-order (or cascaded) bells, so each is set to the nearest band it
-// can make: its centre and peak gain as asked, its width tuned (by
-// bisection on the measured gain) until the lower band edge has the asked
-// band-edge gain. Their settings are printed as each benchmark's label.
+// gains each measures at f0, at the asked band's edges and an octave below
+// and above f0. The peers make second-order (or cascaded) bells, so each is
+// set to the nearest band it can make: its centre and peak gain as asked,
+// its width tuned (by bisection on the measured gain) until the lower band
+// edge has the asked band-edge gain. Their settings are printed as each
+// benchmark's label.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -62,12 +63,13 @@ std::unique_ptr<lilv_host::Instance> Make(const Contender& c, const Controls& ex
   return p;
 }
 
-// The gain in dB at `hz`: a sine for 4 s, the RMS of the last second
-// against the input's (the peers glide to new settings).
+// The gain in dB at `hz`: a sine for 10 s, the RMS of the last 2 s
+// against the input's (the peers glide to new settings, and a steep band
+// edge rings for seconds).
 double GainAt(const Contender& c, const Controls& extra, double hz) {
   auto p = Make(c, extra, 512);
   if (!p) return NAN;
-  const size_t frames = size_t(4 * kRate), from = size_t(3 * kRate);
+  const size_t frames = size_t(10 * kRate), from = size_t(8 * kRate);
   std::vector<float> in(frames), out(frames);
   for (size_t i = 0; i < frames; ++i) in[i] = float(0.25 * std::sin(2 * M_PI * hz * double(i) / kRate));
   for (size_t at = 0; at < frames; at += 512) {
@@ -128,6 +130,8 @@ void Register(const Contender& c) {
   Contender tuned = c;
   if (!c.widthSymbol.empty()) tuned.controls.emplace_back(c.widthSymbol, TuneWidth(c, f1));
   const double atF0 = GainAt(tuned, {}, kF0), atF1 = GainAt(tuned, {}, f1), atF2 = GainAt(tuned, {}, f2);
+  // Away from the band, where the orders differ: an octave below and above.
+  const double atHalf = GainAt(tuned, {}, kF0 / 2), atDouble = GainAt(tuned, {}, 2 * kF0);
   const std::string label = Settings(tuned.controls);
   for (uint32_t block : {512u, 4096u}) {
     benchmark::RegisterBenchmark(("LV2/" + c.name + "/block:" + std::to_string(block)).c_str(),
@@ -153,6 +157,8 @@ void Register(const Contender& c) {
                                    state.counters["dB_f0"] = atF0;
                                    state.counters["dB_lo_edge"] = atF1;
                                    state.counters["dB_hi_edge"] = atF2;
+                                   state.counters["dB_f0/2"] = atHalf;
+                                   state.counters["dB_2f0"] = atDouble;
                                    state.SetLabel(label);
                                  })
         ->Unit(benchmark::kMillisecond)
