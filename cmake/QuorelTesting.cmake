@@ -1,6 +1,12 @@
 # GoogleTest for both builds and one helper to declare a test program.
 #
-#   quorel_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib... [NO_WIN32] [GTEST_MAIN_OFF])
+#   quorel_add_test(NAME name SOURCES a.cpp b.cpp LIBS lib... [NO_WIN32] [NO_MAIN]
+#                   [VECTOR_LEVELS level...])
+#
+# VECTOR_LEVELS runs the program once more for each named level with
+# QUOREL_VECTOR_LEVEL set to it (dsp/cpu_dispatch.h), so the lower copies of
+# the kernels are tested on a processor that has wider ones; those tests are
+# named <level>.<test> natively and <name>_<level> in the win32 build.
 #
 # Natively every test case becomes its own CTest test (listed right after the
 # build); in the win32 build each program is one CTest test that runs
@@ -23,7 +29,7 @@ if(BUILD_TESTING)
 endif()
 
 function(quorel_add_test)
-  cmake_parse_arguments(T "NO_WIN32;NO_MAIN" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "NO_WIN32;NO_MAIN" "NAME" "SOURCES;LIBS;VECTOR_LEVELS" ${ARGN})
   if(NOT BUILD_TESTING)
     return()
   endif()
@@ -40,9 +46,18 @@ function(quorel_add_test)
   if(CMAKE_CROSSCOMPILING)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
     set_tests_properties(${T_NAME} PROPERTIES FIXTURES_REQUIRED wineprefix)
+    foreach(level ${T_VECTOR_LEVELS})
+      add_test(NAME ${T_NAME}_${level} COMMAND ${T_NAME})
+      set_tests_properties(${T_NAME}_${level} PROPERTIES FIXTURES_REQUIRED wineprefix
+                           ENVIRONMENT "QUOREL_VECTOR_LEVEL=${level}")
+    endforeach()
   else()
     gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                          PROPERTIES ENVIRONMENT "QUOREL_BIN=${CMAKE_BINARY_DIR}/bin")
+    foreach(level ${T_VECTOR_LEVELS})
+      gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES TEST_PREFIX "${level}."
+                           PROPERTIES ENVIRONMENT "QUOREL_BIN=${CMAKE_BINARY_DIR}/bin;QUOREL_VECTOR_LEVEL=${level}")
+    endforeach()
   endif()
 endfunction()
 

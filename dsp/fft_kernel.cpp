@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "dsp/cpu_dispatch.h"
 #include "dsp/fft_storage.h"
 
 namespace dsp_internal {
@@ -562,10 +563,11 @@ void BuildKernel(FftKernel& kernel, int order, bool inverse, unsigned char* stor
   kernel.twiddles = &twiddles->re;
 }
 
-// The native x86-64 build also carries an AVX2 copy of the kernel, picked at
-// run time; it performs the same operations in the same order (no fused
-// multiply-add), so both copies give the same bits. The AVX2 copy works on
-// Quads, every copy without 256-bit registers on Ones.
+// Two copies of the kernel: one on Ones (128-bit vectors, the baseline of
+// both x86 builds) and, on x86, one on Quads built for AVX2, picked at run
+// time (dsp/cpu_dispatch.h) in the 32-bit build as well. Both perform the
+// same operations in the same order (no fused multiply-add), so they give
+// the same bits.
 namespace {
 
 template <typename V>
@@ -577,29 +579,33 @@ DSP_INLINE void RunEither(const FftKernel& kernel, const Cplx* src, Cplx* dst, b
   }
 }
 
-#if defined(__x86_64__) && defined(__ELF__) && !defined(__SANITIZE_THREAD__)
-__attribute__((target("avx2"))) void RunCopy(const FftKernel& kernel, const Cplx* src, Cplx* dst, bool scaled,
-                                             double scale) {
-  RunEither<Quad>(kernel, src, dst, scaled, scale);
-}
-__attribute__((target("default"))) void RunCopy(const FftKernel& kernel, const Cplx* src, Cplx* dst, bool scaled,
-                                                double scale) {
+using RunFn = void (*)(const FftKernel&, const Cplx*, Cplx*, bool, double);
+
+void RunOnes(const FftKernel& kernel, const Cplx* src, Cplx* dst, bool scaled, double scale) {
   RunEither<One>(kernel, src, dst, scaled, scale);
 }
-#elif defined(__AVX__)
-DSP_INLINE void RunCopy(const FftKernel& kernel, const Cplx* src, Cplx* dst, bool scaled, double scale) {
+
+#if defined(__i386__) || defined(__x86_64__)
+__attribute__((target("avx2"))) void RunQuads(const FftKernel& kernel, const Cplx* src, Cplx* dst,
+                                              bool scaled, double scale) {
   RunEither<Quad>(kernel, src, dst, scaled, scale);
 }
+constexpr dsp::KernelCopies<RunFn> kCopies{RunOnes, RunOnes, RunQuads, nullptr};
 #else
-DSP_INLINE void RunCopy(const FftKernel& kernel, const Cplx* src, Cplx* dst, bool scaled, double scale) {
-  RunEither<One>(kernel, src, dst, scaled, scale);
-}
+constexpr dsp::KernelCopies<RunFn> kCopies{RunOnes, nullptr, nullptr, nullptr};
 #endif
 
 }  // namespace
 
 void KernelRun(const FftKernel& kernel, const Cplx* src, Cplx* dst, bool scaled, double scale) {
-  RunCopy(kernel, src, dst, scaled, scale);
+  kCopies.Chosen()(kernel, src, dst, scaled, scale);
 }
+
+void KernelRunOn(dsp::VectorLevel level, const FftKernel& kernel, const Cplx* src, Cplx* dst, bool scaled,
+                 double scale) {
+  kCopies.Pick(level)(kernel, src, dst, scaled, scale);
+}
+
+dsp::VectorLevel KernelLevel(dsp::VectorLevel level) { return kCopies.LevelOf(level); }
 
 }  // namespace dsp_internal

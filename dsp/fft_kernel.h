@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "dsp/cpu_dispatch.h"
 #include "dsp/dsp.h"
 #include "dsp/unit_roots.h"
 
@@ -38,6 +39,13 @@ void BuildKernel(FftKernel& kernel, int order, bool inverse, unsigned char* stor
 
 // dst = sum_t src[t] * exp(-+2*pi*i*k*t/N), times scale when scaled, in the
 // direction the kernel was built for. src may equal dst.
+// Runs the copy for the chosen vector level (dsp/cpu_dispatch.h).
 void KernelRun(const FftKernel& kernel, const Cplx* src, Cplx* dst, bool scaled, double scale);
+// The same with the copy for `level` (for tests and benchmarks), and the
+// level of the copy that `level` gets (the kernel has a 128-bit and, on x86,
+// an AVX2 copy).
+void KernelRunOn(dsp::VectorLevel level, const FftKernel& kernel, const Cplx* src, Cplx* dst, bool scaled,
+                 double scale);
+dsp::VectorLevel KernelLevel(dsp::VectorLevel level);
 
 }  // namespace dsp_internal
