@@ -9,7 +9,11 @@
 //       Design, Response, ImpulseResponse, PlotSetData (transform, scene and
 //       painting), PlotSetDataNoPaint (transform and scene), Paint (painting
 //       the finished scene into a canvas of the plot's size).
-// Gains: G 12 dB, GB 11 dB, Gs 0.01 dB; f0 5 kHz, Df 1 kHz, 48 kHz.
+// Gains: G 12 dB, GB 11 dB, Gs 0.01 dB; f0 5 kHz, Df 1 kHz, 48 kHz. The
+// whole-redesign benchmarks alternate G between 12 and 12.5 dB (the edited
+// record's G and the field's text, set before each call, as a commit does), so every redesign draws a new curve and new
+// level labels, as a user's change does; a painter that keeps what did not
+// change keeps only what truly stays.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_register.h"
@@ -54,10 +58,19 @@ const char* TypeName(int type) {
   }
 }
 
+// The next of two bands: G 12 dB and 12.5 dB in turn.
+void Alternate(Effect& e, bool& high) {
+  high = !high;
+  e.fx->dialog.Field(3018).SetText(high ? "12.5" : "12");
+  e.edited().G = high ? 12.5 : 12.0;
+  e.edited().changed = true;
+}
+
 void Redesign(benchmark::State& st) {
   Effect e(int(st.range(0)), int(st.range(1)), int(st.range(2)));
+  bool high = false;
   for (auto _ : st) {
-    e.edited().changed = true;
+    Alternate(e, high);
     benchmark::DoNotOptimize(e.fx->Redesign());
   }
   st.SetLabel(TypeName(int(st.range(0))));
@@ -68,8 +81,9 @@ void RedesignNoPaint(benchmark::State& st) {
   Graph* plot = e.fx->dialog.GetPlot(0);
   if (plot == nullptr) return st.SkipWithError("no plot");
   plot->SetCanvasPainting(false);
+  bool high = false;
   for (auto _ : st) {
-    e.edited().changed = true;
+    Alternate(e, high);
     benchmark::DoNotOptimize(e.fx->Redesign());
   }
   st.SetLabel(TypeName(int(st.range(0))));

@@ -1,11 +1,13 @@
 // Bitmaps and memory canvases over cairo image surfaces (RGB24).
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
 #include "platform/headless/node.h"
 #include "platform/headless/scene_painter.h"
+#include "platform/paint_reuse.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -103,7 +105,24 @@ int Bitmap::resourceId() const { return impl_ ? impl_->resourceId : 0; }
 
 struct MemoryCanvas::Impl {
   Bitmap selected;  // the bitmap the canvas draws on
+  PaintReuse reuse;
+  // The selected bitmap's pixels after the strokes reuse says are kept.
+  std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> kept{nullptr, &cairo_surface_destroy};
 };
+
+namespace {
+
+// Whole-surface pixel copy between two RGB24 surfaces of one size.
+void CopyPixels(cairo_surface_t* from, cairo_surface_t* to) {
+  cairo_surface_flush(from);
+  cairo_surface_flush(to);
+  const size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(from)) *
+                       static_cast<size_t>(cairo_image_surface_get_height(from));
+  std::memcpy(cairo_image_surface_get_data(to), cairo_image_surface_get_data(from), bytes);
+  cairo_surface_mark_dirty(to);
+}
+
+}  // namespace
 
 MemoryCanvas::MemoryCanvas(const Window* compatibleWith, int width, int height)
     : impl_(std::make_unique<Impl>()) {
@@ -119,6 +138,7 @@ int MemoryCanvas::width() const { return impl_->selected.width(); }
 int MemoryCanvas::height() const { return impl_->selected.height(); }
 
 void MemoryCanvas::Fill(Rgb colour) {
+  impl_->reuse.Forget();
   cairo_t* cr = cairo_create(impl_->selected.impl()->surface);
   cairo_set_source_rgb(cr, colour.r / 255.0, colour.g / 255.0, colour.b / 255.0);
   cairo_paint(cr);
@@ -126,10 +146,33 @@ void MemoryCanvas::Fill(Rgb colour) {
 }
 
 void MemoryCanvas::Paint(const Scene& scene, double scale) {
-  // The painter allocates; the context is released even when it throws.
-  std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(impl_->selected.impl()->surface),
-                                                       &cairo_destroy);
-  headless::PaintScene(cr.get(), scene, scale);
+  cairo_surface_t* surface = impl_->selected.impl()->surface;
+  PaintReuse& reuse = impl_->reuse;
+  const size_t count = scene.strokes.size();
+  const size_t from = impl_->kept ? reuse.Restorable(scene, scale, width(), height()) : 0;
+  const size_t stable = reuse.Stable(scene, scale);
+  // Forgotten first: a paint that throws leaves nothing kept.
+  reuse.Forget();
+  if (from > 0) CopyPixels(impl_->kept.get(), surface);
+  size_t kept = from;
+  {
+    // The painter allocates; the context is released even when it throws.
+    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface), &cairo_destroy);
+    if (stable > from) {
+      headless::PaintSceneStrokes(cr.get(), scene, scale, from, stable, from == 0);
+      if (!impl_->kept) {
+        impl_->kept.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width(), height()));
+      }
+      if (cairo_surface_status(impl_->kept.get()) == CAIRO_STATUS_SUCCESS) {
+        CopyPixels(surface, impl_->kept.get());
+        kept = stable;
+      }
+      headless::PaintSceneStrokes(cr.get(), scene, scale, stable, count, false);
+    } else {
+      headless::PaintSceneStrokes(cr.get(), scene, scale, from, count, from == 0);
+    }
+  }
+  reuse.Remember(scene, scale, kept);
 }
 
 Rgb MemoryCanvas::PixelAt(int x, int y) const {
@@ -161,6 +204,8 @@ void MemoryCanvas::CopyTo(PaintTarget& target, int x, int y, int w, int h) const
 
 void MemoryCanvas::SelectBitmap(Bitmap&& bitmap) {
   if (bitmap.empty()) return;
+  impl_->reuse.Forget();
+  impl_->kept.reset();
   impl_->selected = std::move(bitmap);  // the replaced one is released here
 }
 

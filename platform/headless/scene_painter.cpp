@@ -87,11 +87,17 @@ void StrokePolyline(cairo_t* cr, const Stroke& s) {
 }  // namespace
 
 void PaintScene(cairo_t* cr, const platform::Scene& s, double scale) {
+  PaintSceneStrokes(cr, s, scale, 0, s.strokes.size(), true);
+}
+
+void PaintSceneStrokes(cairo_t* cr, const platform::Scene& s, double scale, size_t first, size_t last,
+                       bool background) {
   cairo_save(cr);
-  cairo_set_source_rgb(cr, s.background.r / 255.0, s.background.g / 255.0,
-                       s.background.b / 255.0);
-  cairo_rectangle(cr, 0, 0, s.width * scale, s.height * scale);
-  cairo_fill(cr);
+  if (background) {
+    cairo_set_source_rgb(cr, s.background.r / 255.0, s.background.g / 255.0, s.background.b / 255.0);
+    cairo_rectangle(cr, 0, 0, s.width * scale, s.height * scale);
+    cairo_fill(cr);
+  }
 
   // Scene coordinates name pixel centres (as the Windows painter's do), so
   // a one-pixel line on a whole coordinate covers exactly one scene pixel:
@@ -108,7 +114,8 @@ void PaintScene(cairo_t* cr, const platform::Scene& s, double scale) {
 
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
-  for (const Stroke& stroke : s.strokes) {
+  for (size_t i = first; i < last && i < s.strokes.size(); ++i) {
+    const Stroke& stroke = s.strokes[i];
     SetPen(cr, stroke);
     if (!stroke.labels.empty()) StrokeLabels(cr, stroke);
     if (!stroke.lines.empty()) StrokeLines(cr, stroke);

@@ -4,6 +4,8 @@
 
 #include <cairo.h>
 
+#include <cstddef>
+
 #include "platform/scene.h"
 
 namespace platform::headless {
@@ -13,5 +15,10 @@ namespace platform::headless {
 // `scale`, so a larger surface gets a sharper picture of the same scene.
 // Elements with non-finite coordinates are left out.
 void PaintScene(cairo_t* cr, const platform::Scene& s, double scale = 1.0);
+
+// Strokes first .. last-1 only, after the background fill when asked: a
+// canvas that kept its pixels after the leading strokes paints the rest.
+void PaintSceneStrokes(cairo_t* cr, const platform::Scene& s, double scale, size_t first, size_t last,
+                       bool background);
 
 }  // namespace platform::headless
