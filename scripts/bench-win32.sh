@@ -41,14 +41,14 @@ SRC
   cmake -S "$src/benchmark" -B "$src/build" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchain-mingw-i686.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DGIT_VERSION="$version" -DBENCHMARK_ENABLE_TESTING=OFF \
     -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DBENCHMARK_ENABLE_WERROR=OFF >/dev/null
-  cmake --build "$src/build" -j "$(nproc)" >/dev/null
+  cmake --build "$src/build" -j "$(( $(nproc) < 8 ? $(nproc) : 8 ))" >/dev/null
   cmake --install "$src/build" >/dev/null
 fi
 
 benches=(bench_fft bench_filter bench_response bench_redesign bench_memory bench_denormal bench_process_order)
 [ $# -gt 0 ] && benches=("$1") && shift
 cmake --preset win32 >/dev/null
-cmake --build --preset win32 --target "${benches[@]}" -j "$(nproc)"
+cmake --build --preset win32 --target "${benches[@]}" -j "$(( $(nproc) < 8 ? $(nproc) : 8 ))"
 for b in "${benches[@]}"; do
   echo "=== $b (32-bit, under Wine)"
   xvfb-run -a -s "-screen 0 1280x1024x24" cmake/wine-run.sh "build/win32/bin/$b.exe" "$@"
