@@ -1,7 +1,9 @@
 // Bitmaps, memory canvases and the GDI+ session on Win32.
 #include <windows.h>
 
+#include "platform/paint_reuse.h"
 #include "platform/win32/gdiplus_flat.h"
+#include "platform/win32/gdiplus_use.h"
 #include "platform/win32/image_file.h"
 #include "platform/win32/module_instance.h"
 #include "platform/win32/scene_painter.h"
@@ -86,8 +88,36 @@ struct MemoryCanvas::Impl {
   HGDIOBJ original = nullptr;  // what the fresh context had selected
   Bitmap picture;            // a selected picture, if any
   int width = 0, height = 0;
+  // The pixels after the strokes that reuse says are kept: a bitmap of the
+  // canvas's size selected into a context of its own.
+  PaintReuse reuse;
+  HDC keptDc = nullptr;
+  HBITMAP kept = nullptr;
+  HGDIOBJ keptOriginal = nullptr;
+
+  void DropKept() {
+    reuse.Forget();
+    if (keptDc && keptOriginal) SelectObject(keptDc, keptOriginal);
+    if (kept) DeleteObject(kept);
+    if (keptDc) DeleteDC(keptDc);
+    keptDc = nullptr;
+    kept = nullptr;
+    keptOriginal = nullptr;
+  }
+  bool MakeKept() {
+    if (keptDc) return true;
+    keptDc = CreateCompatibleDC(dc);
+    kept = keptDc ? CreateCompatibleBitmap(dc, width, height) : nullptr;
+    keptOriginal = kept ? SelectObject(keptDc, kept) : nullptr;
+    if (!keptOriginal) {
+      DropKept();
+      return false;
+    }
+    return true;
+  }
 
   ~Impl() {
+    DropKept();
     if (dc && original) SelectObject(dc, original);
     if (own) DeleteObject(own);
     if (dc) DeleteDC(dc);
@@ -117,6 +147,7 @@ int MemoryCanvas::width() const { return impl_->width; }
 int MemoryCanvas::height() const { return impl_->height; }
 
 void MemoryCanvas::Fill(Rgb colour) {
+  impl_->reuse.Forget();
   if (!impl_->dc) return;
   RECT all{0, 0, impl_->width, impl_->height};
   HBRUSH brush = CreateSolidBrush(RGB(colour.r, colour.g, colour.b));
@@ -126,7 +157,22 @@ void MemoryCanvas::Fill(Rgb colour) {
 }
 
 void MemoryCanvas::Paint(const Scene& scene, double scale) {
-  if (impl_->dc) win32::PaintScene(impl_->dc, scene, scale);
+  Impl& m = *impl_;
+  if (!m.dc) return;
+  const size_t count = scene.strokes.size();
+  const size_t from = m.keptDc ? m.reuse.Restorable(scene, scale, m.width, m.height) : 0;
+  const size_t stable = m.reuse.Stable(scene, scale);
+  m.reuse.Forget();  // first: a paint that throws leaves nothing kept
+  if (from > 0) BitBlt(m.dc, 0, 0, m.width, m.height, m.keptDc, 0, 0, SRCCOPY);
+  size_t kept = from;
+  if (stable > from) {
+    win32::PaintSceneStrokes(m.dc, scene, scale, from, stable, from == 0);
+    if (m.MakeKept() && BitBlt(m.keptDc, 0, 0, m.width, m.height, m.dc, 0, 0, SRCCOPY)) kept = stable;
+    win32::PaintSceneStrokes(m.dc, scene, scale, stable, count, false);
+  } else {
+    win32::PaintSceneStrokes(m.dc, scene, scale, from, count, from == 0);
+  }
+  m.reuse.Remember(scene, scale, kept);
 }
 
 Rgb MemoryCanvas::PixelAt(int x, int y) const {
@@ -164,6 +210,7 @@ void MemoryCanvas::CopyTo(PaintTarget& target, int x, int y, int width, int heig
 
 void MemoryCanvas::SelectBitmap(Bitmap&& bitmap) {
   if (bitmap.empty() || !impl_->dc) return;
+  impl_->DropKept();
   HGDIOBJ previous = SelectObject(impl_->dc, bitmap.impl()->bitmap);
   if (!previous) return;
   if (!impl_->original) impl_->original = previous;
@@ -178,14 +225,11 @@ void MemoryCanvas::SelectBitmap(Bitmap&& bitmap) {
 
 int MemoryCanvas::selectedBitmapId() const { return impl_->picture.resourceId(); }
 
-GraphicsSession::GraphicsSession() {
-  gdip::StartupInput input;
-  ULONG_PTR token = 0;
-  if (GdiplusStartup(&token, &input, nullptr) == gdip::kOk) token_ = token;
-}
+// The process's one GDI+ start-up, counted (platform/win32/gdiplus_use.h).
+GraphicsSession::GraphicsSession() : token_(win32::AcquireGdiplus() ? 1 : 0) {}
 
 GraphicsSession::~GraphicsSession() {
-  if (token_) GdiplusShutdown(token_);
+  if (token_) win32::ReleaseGdiplus();
 }
 
 bool GraphicsSession::ok() const { return token_ != 0; }

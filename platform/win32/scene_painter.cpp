@@ -1,14 +1,16 @@
 #include "platform/win32/scene_painter.h"
 
-#include "platform/win32/gdiplus_flat.h"
+#include <mutex>
+#include <vector>
 
-// The functions of the flat interface that labels use besides those of
-// gdiplus_flat.h: path bounds, and for filled labels a solid brush and a
-// path fill.
+#include "platform/win32/gdiplus_flat.h"
+#include "platform/win32/gdiplus_use.h"
+
+// The functions of the flat interface that filled labels use besides those
+// of gdiplus_flat.h: a solid brush and a path fill.
 namespace platform::win32::gdip {
 struct GpBrush;
 struct GpSolidFill;
-struct GpMatrix;
 }  // namespace platform::win32::gdip
 
 extern "C" {
@@ -16,21 +18,14 @@ gdip::GpStatus WINAPI GdipCreateSolidFill(gdip::ARGB colour, gdip::GpSolidFill**
 gdip::GpStatus WINAPI GdipDeleteBrush(gdip::GpBrush* brush);
 gdip::GpStatus WINAPI GdipFillPath(gdip::GpGraphics* graphics, gdip::GpBrush* brush,
                                    gdip::GpPath* path);
-gdip::GpStatus WINAPI GdipResetPath(gdip::GpPath* path);
-gdip::GpStatus WINAPI GdipGetPathWorldBounds(gdip::GpPath* path, gdip::RectF* bounds,
-                                             const gdip::GpMatrix* matrix, const gdip::GpPen* pen);
 }
 
 namespace platform::win32 {
 
-GdiplusSession::GdiplusSession() {
-  gdip::StartupInput input;
-  ULONG_PTR token = 0;
-  if (GdiplusStartup(&token, &input, nullptr) == gdip::kOk) token_ = token;
-}
+GdiplusSession::GdiplusSession() : running_(AcquireGdiplus()) {}
 
 GdiplusSession::~GdiplusSession() {
-  if (token_ != 0) GdiplusShutdown(token_);
+  if (running_) ReleaseGdiplus();
 }
 
 std::wstring Widen(const std::string& text) {
@@ -62,43 +57,30 @@ struct Owned {
 
 using Pen = Owned<gdip::GpPen, GdipDeletePen>;
 using Path = Owned<gdip::GpPath, GdipDeletePath>;
-using FontFamily = Owned<gdip::GpFontFamily, GdipDeleteFontFamily>;
-using StringFormat = Owned<gdip::GpStringFormat, GdipDeleteStringFormat>;
 using Graphics = Owned<gdip::GpGraphics, GdipDeleteGraphics>;
 
 void StrokeLabels(gdip::GpGraphics* g, gdip::GpPen* pen, const Stroke& s) {
-  FontFamily family;
-  std::wstring familyName = Widen(s.fontFamily);
-  if (GdipCreateFontFamilyFromName(familyName.c_str(), nullptr, &family.p) != gdip::kOk) return;
-  StringFormat format;
-  if (GdipCreateStringFormat(0, 0, &format.p) != gdip::kOk) return;
-  GdipSetStringFormatAlign(format.p, gdip::kStringAlignmentCenter);
-  GdipSetStringFormatLineAlign(format.p, gdip::kStringAlignmentCenter);
+  gdip::GpFontFamily* family = SharedFontFamily(s.fontFamily);
+  gdip::GpStringFormat* format = SharedCentredFormat();
+  if (!family || !format) return;
   Path path;
   if (GdipCreatePath(gdip::kFillModeAlternate, &path.p) != gdip::kOk) return;
   const float em = static_cast<float>(s.emSize);
 
   // Each label is centred on its glyphs' bounds, as the headless painter
   // centres it: implementations differ in how they align a line in an
-  // empty layout rectangle (some leave it top-aligned), so each label is
-  // laid out once, measured, and laid out again where it belongs.
-  Path measure;
-  if (GdipCreatePath(gdip::kFillModeAlternate, &measure.p) != gdip::kOk) return;
+  // empty layout rectangle (some leave it top-aligned), so each label text
+  // is laid out at the origin and measured (once, see gdiplus_use.h), then
+  // laid out where it belongs.
   for (const Label& label : s.labels) {
     std::wstring text = Widen(label.text);
     if (text.empty()) continue;
     const INT length = static_cast<INT>(text.size());
-    gdip::RectF origin{0.f, 0.f, 0.f, 0.f};
-    GdipResetPath(measure.p);
-    if (GdipAddPathString(measure.p, text.c_str(), length, family.p, gdip::kFontStyleRegular, em,
-                          &origin, format.p) != gdip::kOk)
-      continue;
     gdip::RectF ink{};
-    if (GdipGetPathWorldBounds(measure.p, &ink, nullptr, nullptr) != gdip::kOk) continue;
+    if (!SharedInkBounds(s.fontFamily, em, text, &ink)) continue;
     gdip::RectF layout{static_cast<float>(label.centre.x) - (ink.X + ink.Width / 2),
                        static_cast<float>(label.centre.y) - (ink.Y + ink.Height / 2), 0.f, 0.f};
-    GdipAddPathString(path.p, text.c_str(), length, family.p, gdip::kFontStyleRegular, em, &layout,
-                      format.p);
+    GdipAddPathString(path.p, text.c_str(), length, family, gdip::kFontStyleRegular, em, &layout, format);
   }
   if (!s.fillLabels) {
     GdipDrawPath(g, pen, path.p);
@@ -135,24 +117,32 @@ void StrokePolyline(gdip::GpGraphics* g, gdip::GpPen* pen, const Stroke& s) {
 }  // namespace
 
 void PaintScene(HDC dc, const Scene& scene, double scale) {
-  RECT all{0, 0, static_cast<LONG>(scene.width * scale + 0.5),
-           static_cast<LONG>(scene.height * scale + 0.5)};
-  HBRUSH brush = CreateSolidBrush(RGB(scene.background.r, scene.background.g, scene.background.b));
-  if (brush) {
-    FillRect(dc, &all, brush);
-    DeleteObject(brush);
-  }
-  if (scene.strokes.empty()) return;
+  PaintSceneStrokes(dc, scene, scale, 0, scene.strokes.size(), true);
+}
 
-  GdiplusSession session;
+void PaintSceneStrokes(HDC dc, const Scene& scene, double scale, size_t first, size_t last, bool background) {
+  if (background) {
+    RECT all{0, 0, static_cast<LONG>(scene.width * scale + 0.5), static_cast<LONG>(scene.height * scale + 0.5)};
+    HBRUSH brush = CreateSolidBrush(RGB(scene.background.r, scene.background.g, scene.background.b));
+    if (brush) {
+      FillRect(dc, &all, brush);
+      DeleteObject(brush);
+    }
+  }
+  if (first >= last || first >= scene.strokes.size()) return;
+
+  // Starts GDI+ only when nobody holds it (see gdiplus_use.h).
+  const GdiplusSession session;
   if (!session.ok()) return;
+  const std::lock_guard<std::mutex> lock(GdiplusPaintMutex());
   Graphics graphics;
   if (GdipCreateFromHDC(dc, &graphics.p) != gdip::kOk) return;
   GdipSetSmoothingMode(graphics.p, gdip::kSmoothingModeAntiAlias);
   if (scale != 1.0)
     GdipScaleWorldTransform(graphics.p, static_cast<float>(scale), static_cast<float>(scale), 0);
 
-  for (const Stroke& s : scene.strokes) {
+  for (size_t i = first; i < last && i < scene.strokes.size(); ++i) {
+    const Stroke& s = scene.strokes[i];
     Pen pen;
     if (GdipCreatePen1(Opaque(s.pen), static_cast<float>(s.width), gdip::kUnitWorld, &pen.p) !=
         gdip::kOk)
