@@ -42,6 +42,11 @@ constexpr int kMaxRealOrder = 27;
 // The create checks both plan kinds share, in their order; StatusOk to go on.
 DspStatus CheckCreateArguments(const void* planOut, int order, int scaling, int kindLimit);
 
+// FftRealInversePacked with the copies of its fold and kernel for `level`
+// (for tests and benchmarks; the transform itself runs the chosen level).
+DspStatus FftRealInversePackedOn(dsp::VectorLevel level, const double* src, double* dst, const RealFftPlan* plan,
+                                 void* scratch);
+
 // Fills the scaling fields of a plan for transform length 2^order.
 template <typename Plan>
 void SetScaling(Plan& plan, int order, int scaling);

@@ -9,6 +9,7 @@
 
 #include "dsp/cpu_dispatch.h"
 #include "dsp/fft_kernel.h"
+#include "dsp/fft_plan.h"
 #include "dsp/fft_storage.h"
 #include "tests/dsp/fft_test_support.h"
 
@@ -112,6 +113,32 @@ TEST(FftKernelCopies, EveryAvailableCopyGivesTheBaselineBits) {
         }
       }
     }
+  }
+}
+
+// The same for the real inverse transform (its fold has copies of its own):
+// orders 0 to 17, scaled, from the packed half spectrum.
+TEST(FftKernelCopies, RealInverseGivesTheBaselineBitsOnEveryCopy) {
+  for (int order = 0; order <= 17; ++order) {
+    const size_t n = size_t(1) << order;
+    RealFftPlan* plan = nullptr;
+    ASSERT_EQ(FftRealCreate(&plan, order, ScaleInverseByN), StatusOk);
+    int bytes = 0;
+    ASSERT_EQ(FftRealScratchSize(plan, &bytes), StatusOk);
+    std::vector<unsigned char> scratch(static_cast<size_t>(bytes) + 1);
+    const std::vector<double> x = fft_test::RandomDoubles(n, 991u + order);
+    auto run = [&](VectorLevel level) {
+      std::vector<double> out(n);
+      EXPECT_EQ(dsp_internal::FftRealInversePackedOn(level, x.data(), out.data(), plan, scratch.data()), StatusOk);
+      return out;
+    };
+    const std::vector<double> reference = run(VectorLevel::Plain);
+    for (VectorLevel level : kAllLevels) {
+      if (level > dsp::DetectedVectorLevel()) continue;
+      EXPECT_EQ(std::memcmp(run(level).data(), reference.data(), n * sizeof(double)), 0)
+          << "order " << order << " level " << dsp::VectorLevelName(level);
+    }
+    FftRealDestroy(plan);
   }
 }
 
