@@ -9,6 +9,15 @@
 // never raises the level above what the processor and the system support.
 #pragma once
 
+// Builds that carry AVX2 and AVX-512 copies of the kernels, compiled for
+// their target function by function or file by file and picked at run time:
+// both x86 builds, the 32-bit one included (it realigns its stack for the
+// 32- and 64-byte slots those copies use). Not 64-bit Windows, where GCC
+// cannot align such stack slots.
+#if defined(__GNUC__) && (defined(__i386__) || (defined(__x86_64__) && !defined(_WIN32)))
+#define QUOREL_WIDE_COPIES 1
+#endif
+
 namespace dsp {
 
 enum class VectorLevel : int { Plain = 0, Sse2 = 1, Avx2 = 2, Avx512 = 3 };

@@ -585,7 +585,7 @@ void RunOnes(const FftKernel& kernel, const Cplx* src, Cplx* dst, bool scaled, d
   RunEither<One>(kernel, src, dst, scaled, scale);
 }
 
-#if defined(__i386__) || defined(__x86_64__)
+#if defined(QUOREL_WIDE_COPIES)
 __attribute__((target("avx2"))) void RunQuads(const FftKernel& kernel, const Cplx* src, Cplx* dst,
                                               bool scaled, double scale) {
   RunEither<Quad>(kernel, src, dst, scaled, scale);

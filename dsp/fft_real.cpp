@@ -94,7 +94,7 @@ using FoldFn = void (*)(const double*, Cplx*, size_t, const Cplx*);
 
 void FoldOneByOne(const double* src, Cplx* z, size_t n, const Cplx* roots) { Fold<false>(src, z, n, roots); }
 
-#if defined(__i386__) || defined(__x86_64__)
+#if defined(QUOREL_WIDE_COPIES)
 __attribute__((target("avx2"))) void FoldFourByFour(const double* src, Cplx* z, size_t n, const Cplx* roots) {
   Fold<true>(src, z, n, roots);
 }

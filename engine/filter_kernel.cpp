@@ -11,23 +11,26 @@ namespace {
 
 constexpr double kHalfPi = 1.5707963267948966;
 
-bool HasAvx2() {
-#if defined(QUOREL_KERNEL_AVX2)
-  // Reads the processor model that the runtime filled in at load time: no
-  // lock, no system call, so it may run on the audio thread.
-  return __builtin_cpu_supports("avx2");
-#else
-  return false;
-#endif
-}
+using RowsFn = void (*)(const double*, double*, int, int, double, const double*, const double*, double*);
 
-bool HasAvx512() {
-#if defined(QUOREL_KERNEL_AVX512)
-  return __builtin_cpu_supports("avx512f");
+constexpr dsp::KernelCopies<RowsFn> kCopies{
+    FilterRowsPlain,
+#if defined(__SSE2__)
+    FilterRowsSse2,
 #else
-  return false;
+    nullptr,
 #endif
-}
+#if defined(QUOREL_KERNEL_AVX2)
+    FilterRowsAvx2,
+#else
+    nullptr,
+#endif
+#if defined(QUOREL_KERNEL_AVX512)
+    FilterRowsAvx512,
+#else
+    nullptr,
+#endif
+};
 
 }  // namespace
 
@@ -75,47 +78,18 @@ void FilterRowsPlain(const double* in, double* out, int n, int sections, double 
 }
 
 bool FilterKernelAvailable(FilterKernelPath path) {
-  switch (path) {
-    case FilterKernelPath::Plain: return true;
-    case FilterKernelPath::Sse2:
-#if defined(__SSE2__)
-      return true;
-#else
-      return false;
-#endif
-    case FilterKernelPath::Avx2: return HasAvx2();
-    case FilterKernelPath::Avx512: return HasAvx512();
-  }
-  return false;
+  return kCopies.LevelOf(path) == path && path <= dsp::DetectedVectorLevel();
 }
 
-FilterKernelPath FilterKernelChosen() {
-  if (HasAvx512()) return FilterKernelPath::Avx512;
-  if (HasAvx2()) return FilterKernelPath::Avx2;
-  if (FilterKernelAvailable(FilterKernelPath::Sse2)) return FilterKernelPath::Sse2;
-  return FilterKernelPath::Plain;
-}
+FilterKernelPath FilterKernelChosen() { return kCopies.LevelOf(dsp::ChosenVectorLevel()); }
 
 void FilterRowsOn(FilterKernelPath path, const double* in, double* out, int n, int sections,
                   double w0, const double* protoDen, const double* protoNum, double* state) {
   if (!FilterKernelAvailable(path)) path = FilterKernelPath::Plain;
-  switch (path) {
-    case FilterKernelPath::Avx512:
-      FilterRowsAvx512(in, out, n, sections, w0, protoDen, protoNum, state);
-      return;
-    case FilterKernelPath::Avx2:
-      FilterRowsAvx2(in, out, n, sections, w0, protoDen, protoNum, state);
-      return;
-    case FilterKernelPath::Sse2:
-      FilterRowsSse2(in, out, n, sections, w0, protoDen, protoNum, state);
-      return;
-    case FilterKernelPath::Plain:
-      break;
-  }
-  FilterRowsPlain(in, out, n, sections, w0, protoDen, protoNum, state);
+  kCopies.Pick(path)(in, out, n, sections, w0, protoDen, protoNum, state);
 }
 
 void FilterRowsFast(const double* in, double* out, int n, int sections, double w0,
                     const double* protoDen, const double* protoNum, double* state) {
-  FilterRowsOn(FilterKernelChosen(), in, out, n, sections, w0, protoDen, protoNum, state);
+  kCopies.Chosen()(in, out, n, sections, w0, protoDen, protoNum, state);
 }

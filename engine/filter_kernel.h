@@ -8,10 +8,11 @@
 // n samples; `in` and `out` are either the same array or do not overlap.
 #pragma once
 
-// The 256- and 512-bit copies are built for x86-64 outside Windows (where
-// GCC cannot align 32- and 64-byte stack slots reliably) and chosen at run
-// time.
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(_WIN32)
+#include "dsp/cpu_dispatch.h"
+
+// The 256- and 512-bit copies are built where dsp/cpu_dispatch.h says (both
+// x86 builds) and chosen at run time.
+#if defined(QUOREL_WIDE_COPIES)
 #define QUOREL_KERNEL_AVX2 1
 #define QUOREL_KERNEL_AVX512 1
 #endif
@@ -32,9 +33,11 @@ void FilterRowsPlain(const double* in, double* out, int n, int sections, double 
 void FilterRowsFast(const double* in, double* out, int n, int sections, double w0,
                     const double* protoDen, const double* protoNum, double* state);
 
-// The instruction sets FilterRowsFast can run on; it picks the widest one the
-// processor has. Tests and benchmarks run each of them directly.
-enum class FilterKernelPath { Plain, Sse2, Avx2, Avx512 };
+// The instruction sets FilterRowsFast can run on; it picks the widest copy at
+// or below the chosen level (dsp::ChosenVectorLevel: what the processor and
+// the system support, lowered by QUOREL_VECTOR_LEVEL). Tests and benchmarks
+// run each of them directly.
+using FilterKernelPath = dsp::VectorLevel;
 
 bool FilterKernelAvailable(FilterKernelPath path);
 FilterKernelPath FilterKernelChosen();

@@ -18,29 +18,31 @@ void Release(T*& p) {
   p = nullptr;
 }
 
-bool HasAvx2() {
-#if defined(QUOREL_RESPONSE_AVX2)
-  return __builtin_cpu_supports("avx2");
-#else
-  return false;
-#endif
-}
+using CascadeFn = void (*)(const Cplx*, Cplx*, int, int, const double*, const double*);
 
-bool HasAvx512() {
-#if defined(QUOREL_RESPONSE_AVX512)
-  return __builtin_cpu_supports("avx512f");
-#else
-  return false;
-#endif
-}
-
-bool HasSse2() {
+constexpr dsp::KernelCopies<CascadeFn> kCopies{
+    CascadeResponseScalar,
 #if defined(__SSE2__)
-  return true;
+    CascadeResponseSse2,
 #else
-  return false;
+    nullptr,
 #endif
-}
+#if defined(QUOREL_RESPONSE_AVX2)
+    CascadeResponseAvx2,
+#else
+    nullptr,
+#endif
+#if defined(QUOREL_RESPONSE_AVX512)
+    CascadeResponseAvx512,
+#else
+    nullptr,
+#endif
+};
+
+static_assert(static_cast<int>(ResponseKernelPath::Scalar) == static_cast<int>(dsp::VectorLevel::Plain) &&
+              static_cast<int>(ResponseKernelPath::Avx512) == static_cast<int>(dsp::VectorLevel::Avx512));
+
+dsp::VectorLevel LevelOf(ResponseKernelPath path) { return static_cast<dsp::VectorLevel>(path); }
 
 // Grid w_i = (Fs/2/n * i) * (2 pi/Fs): step pi/n, so the last point lies one
 // step below Nyquist; unit = e^(j w); zinv = its floored reciprocal e^(-j w).
@@ -91,20 +93,12 @@ void AllocateResponseArrays(ResponseArrays& a, int32_t binCount) {
 }
 
 bool ResponseKernelAvailable(ResponseKernelPath path) {
-  switch (path) {
-    case ResponseKernelPath::Scalar: return true;
-    case ResponseKernelPath::Sse2: return HasSse2();
-    case ResponseKernelPath::Avx2: return HasAvx2();
-    case ResponseKernelPath::Avx512: return HasAvx512();
-  }
-  return false;
+  const dsp::VectorLevel level = LevelOf(path);
+  return kCopies.LevelOf(level) == level && level <= dsp::DetectedVectorLevel();
 }
 
 ResponseKernelPath ResponseKernelChosen() {
-  if (HasAvx512()) return ResponseKernelPath::Avx512;
-  if (HasAvx2()) return ResponseKernelPath::Avx2;
-  if (HasSse2()) return ResponseKernelPath::Sse2;
-  return ResponseKernelPath::Scalar;
+  return static_cast<ResponseKernelPath>(kCopies.LevelOf(dsp::ChosenVectorLevel()));
 }
 
 const char* ResponseKernelName(ResponseKernelPath path) {
@@ -128,20 +122,7 @@ void ComputeResponseOn(ResponseKernelPath path, ResponseArrays& a, int32_t N, co
   // N/2 + 1 < 1 leaves the response at 1.
   const int sections = N / 2 + 1 > 0 ? N / 2 + 1 : 0;
   if (!ResponseKernelAvailable(path)) path = ResponseKernelPath::Scalar;
-  switch (path) {
-    case ResponseKernelPath::Avx512:
-      CascadeResponseAvx512(a.zinv, a.response, n, sections, num, den);
-      break;
-    case ResponseKernelPath::Avx2:
-      CascadeResponseAvx2(a.zinv, a.response, n, sections, num, den);
-      break;
-    case ResponseKernelPath::Sse2:
-      CascadeResponseSse2(a.zinv, a.response, n, sections, num, den);
-      break;
-    case ResponseKernelPath::Scalar:
-      CascadeResponseScalar(a.zinv, a.response, n, sections, num, den);
-      break;
-  }
+  kCopies.Pick(LevelOf(path))(a.zinv, a.response, n, sections, num, den);
 }
 
 void ComputeResponse(ResponseArrays& a, int32_t N, const double* num, const double* den,

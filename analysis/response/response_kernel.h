@@ -9,12 +9,12 @@
 #pragma once
 
 #include "analysis/response/response.h"
+#include "dsp/cpu_dispatch.h"
 #include "dsp/dsp.h"
 
-// The 256- and 512-bit copies are built for x86-64 outside Windows (where
-// GCC cannot align 32- and 64-byte stack slots reliably) and chosen at run
-// time.
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(_WIN32)
+// The 256- and 512-bit copies are built where dsp/cpu_dispatch.h says (both
+// x86 builds) and chosen at run time.
+#if defined(QUOREL_WIDE_COPIES)
 #define QUOREL_RESPONSE_AVX2 1
 #define QUOREL_RESPONSE_AVX512 1
 #endif
@@ -34,8 +34,10 @@ void CascadeResponseAvx2(const Cplx* zinv, Cplx* response, int n, int sections,
 void CascadeResponseAvx512(const Cplx* zinv, Cplx* response, int n, int sections,
                            const double* num, const double* den);
 
-// The copies ComputeResponse can run; it picks the widest one the processor
-// has. Tests and benchmarks run each of them directly.
+// The copies ComputeResponse can run, one per dsp::VectorLevel; it picks the
+// widest at or below the chosen level (what the processor and the system
+// support, lowered by QUOREL_VECTOR_LEVEL). Tests and benchmarks run each of
+// them directly.
 enum class ResponseKernelPath { Scalar, Sse2, Avx2, Avx512 };
 
 bool ResponseKernelAvailable(ResponseKernelPath path);

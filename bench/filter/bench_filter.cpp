@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "design/design.h"
+#include "dsp/cpu_dispatch.h"
 #include "engine/filter_kernel.h"
 #include "module/plugin.h"
 #include "tools/quorel-host/loading/host_session.h"
@@ -270,7 +271,7 @@ bool Supported(benchmark::State& st, bool hasInstructions, const char* missing) 
 // Twelve independent 256-bit multiply chains (50 x 24 multiplies): enough
 // in flight to fill every multiplier; the values stay 1.5.
 void PeakMul256(benchmark::State& st) {
-  if (!Supported(st, __builtin_cpu_supports("avx2"), "no AVX2")) return;
+  if (!Supported(st, dsp::DetectedVectorLevel() >= dsp::VectorLevel::Avx2, "no AVX2")) return;
   static constexpr PeakValues<4> values = PeakStart<4>();
   for (auto _ : st) PEAK_LOOP(ymm, PEAK_TWELVE(PEAK_MUL, ymm) PEAK_TWELVE(PEAK_MUL, ymm));
   st.counters["lane-ops/s"] = Rate(50.0 * 24 * 4);
@@ -278,7 +279,7 @@ void PeakMul256(benchmark::State& st) {
 
 // The same with adds.
 void PeakAdd256(benchmark::State& st) {
-  if (!Supported(st, __builtin_cpu_supports("avx2"), "no AVX2")) return;
+  if (!Supported(st, dsp::DetectedVectorLevel() >= dsp::VectorLevel::Avx2, "no AVX2")) return;
   static constexpr PeakValues<4> values = PeakStart<4>();
   for (auto _ : st) PEAK_LOOP(ymm, PEAK_TWELVE(PEAK_ADD, ymm) PEAK_TWELVE(PEAK_ADD, ymm));
   st.counters["lane-ops/s"] = Rate(50.0 * 24 * 4);
@@ -287,7 +288,7 @@ void PeakAdd256(benchmark::State& st) {
 // Multiplies and adds mixed 13 : 8 as in one row of the cascade: 50 x 2
 // "rows" of four lanes each.
 void PeakMix256(benchmark::State& st) {
-  if (!Supported(st, __builtin_cpu_supports("avx2"), "no AVX2")) return;
+  if (!Supported(st, dsp::DetectedVectorLevel() >= dsp::VectorLevel::Avx2, "no AVX2")) return;
   static constexpr PeakValues<4> values = PeakStart<4>();
   for (auto _ : st) PEAK_LOOP(ymm, PEAK_MIX_TWO_ROWS(ymm));
   st.counters["s/row"] = TimeOfOne(50.0 * 2 * 4);
@@ -295,7 +296,7 @@ void PeakMix256(benchmark::State& st) {
 
 // The same on 512-bit vectors: "rows" of eight lanes each.
 void PeakMix512(benchmark::State& st) {
-  if (!Supported(st, __builtin_cpu_supports("avx512f"), "no AVX-512")) return;
+  if (!Supported(st, dsp::DetectedVectorLevel() >= dsp::VectorLevel::Avx512, "no AVX-512")) return;
   static constexpr PeakValues<8> values = PeakStart<8>();
   for (auto _ : st) PEAK_LOOP(zmm, PEAK_MIX_TWO_ROWS(zmm));
   st.counters["s/row"] = TimeOfOne(50.0 * 2 * 8);

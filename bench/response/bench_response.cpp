@@ -26,6 +26,7 @@
 #include "analysis/response/response.h"
 #include "analysis/response/response_kernel.h"
 #include "design/design.h"
+#include "dsp/cpu_dispatch.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -234,7 +235,7 @@ __m256d Mul256(__m256d a, __m256d b) { return _mm256_mul_pd(a, b); }
 __m256d Add256(__m256d a, __m256d b) { return _mm256_add_pd(a, b); }
 __m256d Set256(double x) { return _mm256_set1_pd(x); }
 __attribute__((flatten)) void PeakMulAdd256(benchmark::State& st) {
-  if (!__builtin_cpu_supports("avx2")) return st.SkipWithError("no AVX2");
+  if (dsp::DetectedVectorLevel() < dsp::VectorLevel::Avx2) return st.SkipWithError("no AVX2");
   PeakChains<7, __m256d, Mul256, Add256, Set256>(st, 4);
 }
 #pragma GCC pop_options
@@ -245,7 +246,7 @@ __m512d Mul512(__m512d a, __m512d b) { return _mm512_mul_pd(a, b); }
 __m512d Add512(__m512d a, __m512d b) { return _mm512_add_pd(a, b); }
 __m512d Set512(double x) { return _mm512_set1_pd(x); }
 __attribute__((flatten)) void PeakMulAdd512(benchmark::State& st) {
-  if (!__builtin_cpu_supports("avx512f")) return st.SkipWithError("no AVX-512");
+  if (dsp::DetectedVectorLevel() < dsp::VectorLevel::Avx512) return st.SkipWithError("no AVX-512");
   PeakChains<12, __m512d, Mul512, Add512, Set512>(st, 8);
 }
 #pragma GCC pop_options

@@ -267,11 +267,15 @@ INSTANTIATE_TEST_SUITE_P(FilterKernel, VectorCopy,
                                            FilterKernelPath::Avx512),
                          [](const auto& info) { return PathName(info.param); });
 
-// FilterRowsFast is the copy the processor supports best.
+// FilterRowsFast is the copy of the chosen level: what the processor and the
+// system support, or the lower level QUOREL_VECTOR_LEVEL names (the tests
+// also run with it set to each lower level, tests/engine/CMakeLists.txt).
 TEST(FilterRowsFast, RunsTheChosenCopy) {
   const FilterKernelPath chosen = FilterKernelChosen();
   EXPECT_TRUE(FilterKernelAvailable(chosen));
-  EXPECT_NE(chosen, FilterKernelPath::Plain) << "every x86 build has at least SSE2";
+#if defined(QUOREL_WIDE_COPIES)
+  EXPECT_EQ(chosen, dsp::ChosenVectorLevel()) << "both x86 builds carry every copy";
+#endif
   std::mt19937_64 rng(11);
   const Cascade cascade = RandomCascade(9, true, rng);
   const std::vector<double> in = Noise(300, rng);
