@@ -217,18 +217,23 @@ ResponseView BuildResponseView(const BandSpec& spec, double w0, double Dw, const
   level("G", spec.G);
   level("GB", spec.GB);
   if (spec.type == Elliptic) level("Gs", spec.Gs);
-  // Labels beside their line: f0's at the top, the low edge's to the left
-  // and the high edge's to the right at the bottom.
-  auto frequency = [&](const std::string& text, double hz, double y, bool leftOfLine) {
+  // f0's label above the pane over its line, the low edge's left of its
+  // line and the high edge's right of it, at the bottom.
+  enum class Side { Above, Left, Right };
+  auto frequency = [&](const std::string& text, double hz, Side side) {
     if (!(hz >= view.fromHz && hz <= view.toHz)) return;
     const double x = view.X(hz);
     frequencyMarks.lines.push_back(Line{{x, m.top}, {x, m.bottom}});
-    AddLabel(frequencyMarks, text, leftOfLine ? EndingAt(x - 4 * k, text.size(), nameEm) : StartingAt(x + 4 * k, text.size(), nameEm), y);
+    const double y = side == Side::Above ? m.top - 12 * k : m.bottom - 12 * k;
+    const double cx = side == Side::Above  ? x
+                      : side == Side::Left ? EndingAt(x - 4 * k, text.size(), nameEm)
+                                           : StartingAt(x + 4 * k, text.size(), nameEm);
+    AddLabel(frequencyMarks, text, cx, y);
   };
   const BandEdges edges = BandEdgesHz(w0, Dw, rateHz);
-  frequency("f0 " + HzLabel(spec.f0 * 1000.0), spec.f0 * 1000.0, m.top + 12 * k, false);
-  frequency(HzLabel(edges.lowHz), edges.lowHz, m.bottom - 12 * k, true);
-  frequency(HzLabel(edges.highHz), edges.highHz, m.bottom - 12 * k, false);
+  frequency("f0 " + HzLabel(spec.f0 * 1000.0), spec.f0 * 1000.0, Side::Above);
+  frequency(HzLabel(edges.lowHz), edges.lowHz, Side::Left);
+  frequency(HzLabel(edges.highHz), edges.highHz, Side::Right);
 
   // Curves, one polyline each.
   Stroke designed[3] = {MakeStroke(colours::kDesigned, tickEm, 1.6 * k), MakeStroke(colours::kDesigned, tickEm, 1.6 * k),
