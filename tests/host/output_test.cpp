@@ -41,14 +41,18 @@ TEST_F(HostOutputTest, DeviceNodesStayDeviceNodes) {
   const dev_t null = makedev(1, 3);
   for (const char* name : {"audio-node", "ir-node", "settings-node"})
     ASSERT_EQ(mknod(Path(name).c_str(), S_IFCHR | 0666, null), 0) << name;
-  ASSERT_EQ(Run(Process("in.wav", "audio-node", "--ir " + Q("ir-node") + " --save-settings " + Q("settings-node"))), 0) << err;
+  // The impulse response goes through a symlink to its node.
+  fs::create_symlink(Path("ir-node"), Path("ir-link"));
+  ASSERT_EQ(Run(Process("in.wav", "audio-node", "--ir " + Q("ir-link") + " --save-settings " + Q("settings-node"))), 0)
+      << err;
+  EXPECT_TRUE(fs::is_symlink(Path("ir-link")));
   for (const char* name : {"audio-node", "ir-node", "settings-node"}) {
     struct stat st {};
     ASSERT_EQ(lstat(Path(name).c_str(), &st), 0) << name;
     EXPECT_TRUE(S_ISCHR(st.st_mode)) << name << " is no longer a device node";
     EXPECT_EQ(st.st_rdev, null) << name;
   }
-  EXPECT_EQ(Names(), (std::vector<std::string>{"audio-node", "in.wav", "ir-node", "settings-node"}));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"audio-node", "in.wav", "ir-link", "ir-node", "settings-node"}));
 }
 
 // Through a symlink the file it names is replaced; the link stays, and the

@@ -75,6 +75,27 @@ TEST(ProcessCommand, RawSamplesAreFilteredByTheBand) {
   DeleteFileA(out.c_str());
 }
 
+// An existing output is replaced by the complete new file (written beside
+// it and renamed over it), and nothing else is left in the folder.
+TEST(ProcessCommand, AnExistingOutputIsReplacedWhole) {
+  const std::string folder = ProgramFolder();
+  const std::string in = folder + "replace-test-in.f64", out = folder + "replace-test-out.f64";
+  std::vector<double> x(4096);
+  for (size_t i = 0; i < x.size(); ++i) x[i] = 0.25 * std::sin(0.3 * i);
+  WriteSamples(in, x);
+  WriteSamples(out, std::vector<double>(3, 7.0));
+  EXPECT_EQ(RunHost("process \"" + folder + "Quorel.dll\" \"" + in + "\" \"" + out + "\" --rate 44100 --g 6 --gb 1"), 0u);
+  const std::vector<double> y = ReadSamples(out);
+  ASSERT_EQ(y.size(), x.size());
+  EXPECT_NE(y, x);
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + ".replace-test-out.f64.*").c_str(), &found);
+  EXPECT_EQ(search, INVALID_HANDLE_VALUE) << "a temporary file is left: " << found.cFileName;
+  if (search != INVALID_HANDLE_VALUE) FindClose(search);
+  DeleteFileA(in.c_str());
+  DeleteFileA(out.c_str());
+}
+
 TEST(ProcessCommand, NamesOtherThanRawSamplesAreRefused) {
   const std::string folder = ProgramFolder();
   const std::string raw = folder + "process-test-raw.f64", wav = folder + "process-test.wav";
