@@ -87,6 +87,30 @@ TEST(Lv2Output, SameBitsAtEveryBlockLengthWithOrWithoutWorkerAndPerChannel) {
   }
 }
 
+// Hosts may hand the same buffer as an input and an output, even crossed
+// (out_l on in_r's buffer): the result is the one of separate buffers.
+TEST(Lv2Output, InPlaceAndCrossedBuffersGiveTheSameResult) {
+  const double rate = 48000;
+  const uint32_t block = 64;
+  const size_t frames = 4800;
+  const Channels in{Sine(1000, rate, frames), Sine(3000, rate, frames, 0.4)};
+  auto apart = Load(quorel_lv2::kStereo.uri, rate, block, Band{});
+  const Channels expected = RunBlocks(*apart, in, block);
+  for (bool crossed : {false, true}) {
+    auto p = Load(quorel_lv2::kStereo.uri, rate, block, Band{});
+    Channels buffers = in;
+    for (size_t at = 0; at < frames; at += block) {
+      float* left = buffers[0].data() + at;
+      float* right = buffers[1].data() + at;
+      const float* ins[2] = {left, right};
+      float* outs[2] = {crossed ? right : left, crossed ? left : right};
+      p->Run(ins, outs, block);
+    }
+    EXPECT_EQ(buffers[crossed ? 1 : 0], expected[0]) << "crossed " << crossed;
+    EXPECT_EQ(buffers[crossed ? 0 : 1], expected[1]) << "crossed " << crossed;
+  }
+}
+
 // An automated port: a sine through a band whose port changes every 64
 // samples. The output's largest step stays within 1.5 times the largest
 // step of the loudest steady band on the way.
