@@ -3,12 +3,11 @@
 //
 // run() reads the ports; when the band differs from the last one asked for
 // and no design is under way, it reserves a free filter slot and schedules
-// its design on the host's worker (or, when the host offers none, designs it
-// itself: such hosts, like lv2apply, are not real-time ones; their run()
-// allocates the design's cascade when a port changes
-// in place). The answer comes back to the
-// audio thread, which offers a good design to the processor (which fades to
-// it) or releases the slot, and sets `status`.
+// its design on the host's worker. The answer comes back to the audio
+// thread, which offers a good design to the processor (which fades to it)
+// or releases the slot, and sets `status`. A host that offers no worker
+// (lv2apply, say: not a real-time host) gets the design made in run()
+// itself, which then allocates the design's cascade when a port changes.
 #include <lv2/core/lv2.h>
 #include <lv2/worker/worker.h>
 
