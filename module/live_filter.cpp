@@ -45,15 +45,26 @@ void PlugIn::DesignLive() {
   DesignRecord(live, edited.f0, edited.Df);
 }
 
-void PlugIn::InstallLiveFilter() {
+DesignError PlugIn::InstallLiveFilter() {
   BandRecord& live = records[kLiveRecord];
-  if (IsRunnable(live, live.rows()))
+  const DesignError runnable = CheckRunnable(live.cascade(), live.rows(), live.w0);
+  if (runnable == DesignError::None)
     RunningFilter::FromRows(spareFilter, live.protoNum, live.protoDen, live.w0, live.rows());
   else if (!runningFilter.current())
     RunningFilter::PassThrough(spareFilter, live.rows());
   else
-    return;  // not installed: the previous filter keeps running
+    return runnable;  // not installed: the previous filter keeps running
   PublishSpareFilter();
+  return runnable;
+}
+
+void PlugIn::ShowDesignOutcome(DesignError outcome) {
+  const char* text = outcome == DesignError::None        ? "OK!"
+                     : outcome == DesignError::NotStable ? "Unstable!"
+                                                         : "Not finite!";
+  if (text == statusShown) return;
+  dialog.SetItemText(propid::Status, text);
+  statusShown = text;
 }
 
 void PlugIn::PublishSpareFilter() {

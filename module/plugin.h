@@ -129,8 +129,9 @@ class PlugIn final : public ZevEffect {
   // zero state. A live record that may not run (IsRunnable) is not
   // installed: the previous filter keeps running, or, when there is none,
   // the pass-through is published. Allocates before it publishes, so a
-  // failure leaves the running filter as it was.
-  void InstallLiveFilter();
+  // failure leaves the running filter as it was. Returns why the live record
+  // may not run, None when it was installed.
+  DesignError InstallLiveFilter();
   // Publishes irBuffer as the impulse response of the next blocks.
   void InstallImpulseResponse();
 
@@ -153,4 +154,9 @@ class PlugIn final : public ZevEffect {
   // Designs rec's order and gains at f0 and Df (kHz) with the current type
   // and rate into its rows; returns why they may not run, if so.
   DesignError DesignRecord(BandRecord& rec, double f0, double Df);
+  // The dialog's status 3013 after a change was designed: "OK!" when it
+  // runs, otherwise why it was refused ("Unstable!", "Not finite!"), kept
+  // until a change is accepted. Written only when it changes.
+  void ShowDesignOutcome(DesignError outcome);
+  const char* statusShown = "OK!";
 };

@@ -72,6 +72,8 @@ int PlugIn::Redesign() {
   // stay as they were.
   CallHost(hostcode::BeforeLiveUpdate, 0, 0);
   bool afterSent = false;
+  bool designed = false;  // a change was designed (or w0 moved): the status follows it
+  DesignError outcome = DesignError::None;
   try {
     const double w0 = RadiansPerSample(edited.f0, Fs);
     const double Dw = RadiansPerSample(edited.Df, Fs);
@@ -80,6 +82,7 @@ int PlugIn::Redesign() {
     bool installed = false;
 
     if (edited.changed) {
+      designed = true;
       // The edited record is re-sized and designed first; the live record
       // follows only when that design may run, so a refused design leaves
       // the live record describing the filter that keeps running.
@@ -87,7 +90,8 @@ int PlugIn::Redesign() {
       edited.orderChanged = false;
       std::fill(edited.state, edited.state + edited.rows() * kStateRowWidth, 0.0);
 
-      if (DesignRecord(edited, edited.f0, edited.Df) == DesignError::None) {
+      outcome = DesignRecord(edited, edited.f0, edited.Df);
+      if (outcome == DesignError::None) {
         // Made (in the spare) before the live record changes, so a failed
         // allocation leaves both as they were.
         RunningFilter::FromRows(spareFilter, edited.protoNum, edited.protoDen, edited.w0, edited.rows());
@@ -111,7 +115,10 @@ int PlugIn::Redesign() {
       live.w0 = w0;
       live.Dw = Dw;
       const RunningFilter* current = runningFilter.current();
-      if (!current || current->w0 != live.w0) InstallLiveFilter();
+      if (!current || current->w0 != live.w0) {
+        designed = true;
+        outcome = InstallLiveFilter();
+      }
     }
     afterSent = true;
     CallHost(hostcode::AfterLiveUpdate, 0, 0);
@@ -134,6 +141,9 @@ int PlugIn::Redesign() {
     SetUnlessBypassed(mode, Active);
     throw;
   }
+
+  // The status tells whether the change just designed runs.
+  if (designed) ShowDesignOutcome(outcome);
 
   // 11. Mode.
   const int32_t before = mode.load();

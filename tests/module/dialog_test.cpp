@@ -156,6 +156,47 @@ TEST_F(DialogTest, GainCommits) {
   }
 }
 
+// A committed change whose design may not run keeps the previous filter;
+// the status says why until a change is accepted, and the field keeps what
+// the user typed so it can be corrected.
+TEST_F(DialogTest, ARefusedChangeShowsWhyUntilAChangeIsAccepted) {
+  const struct {
+    const char* name;
+    int type;  // filter list position
+    std::vector<std::pair<int, std::string>> running, refused, accepted;
+    const char* reason;
+  } cases[] = {
+      {"Df 0", 0, {{3018, "6"}}, {{3007, "0"}}, {{3007, "1.5"}}, "Unstable!"},
+      {"elliptic order 21", 3, {{3018, "12"}, {3003, "6"}, {3002, "1"}}, {{3008, "21"}}, {{3008, "20"}}, "Unstable!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Make(512, 48000);
+    SelectListItem(dlg(), 3000, c.type);
+    for (const auto& [id, text] : c.running) Commit(id, text);
+    EXPECT_EQ(dlg().GetItemText(3013, 100), "OK!");
+    const RunningFilter* before = fx->runningFilter.current();
+    ASSERT_NE(before, nullptr);
+    const std::vector<double> rowsBefore(before->protoDen.get(), before->protoDen.get() + before->rows * 3);
+    const double maxLevel = dlg().GetPlot(0)->GetMaxLevel();
+
+    for (const auto& [id, text] : c.refused) Commit(id, text);
+    EXPECT_EQ(dlg().GetItemText(3013, 100), c.reason);
+    for (const auto& [id, text] : c.refused) EXPECT_EQ(Text(id), text);
+    const RunningFilter* after = fx->runningFilter.current();
+    ASSERT_EQ(after, before) << "another filter was installed";
+    EXPECT_EQ(std::vector<double>(after->protoDen.get(), after->protoDen.get() + after->rows * 3), rowsBefore);
+    EXPECT_EQ(dlg().GetPlot(0)->GetMaxLevel(), maxLevel);
+    // Starting again designs nothing new: the reason stays.
+    fx->Start();
+    EXPECT_EQ(dlg().GetItemText(3013, 100), c.reason);
+
+    for (const auto& [id, text] : c.accepted) Commit(id, text);
+    EXPECT_EQ(dlg().GetItemText(3013, 100), "OK!");
+    EXPECT_NE(fx->runningFilter.current(), before);
+  }
+}
+
 TEST_F(DialogTest, AZeroReferenceMarksTheEffectFlatForTheRedesign) {
   std::vector<int> modeAt131;
   host->SetObserver([&](const HostCall& c) {

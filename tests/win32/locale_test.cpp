@@ -29,15 +29,7 @@ double SavedDouble(int field) {
 class LocaleTest : public ::testing::Test {
  protected:
   HWND Item(int id) const { return GetDlgItem(dialog, id); }
-  void Commit(int id, const char* text) {
-    HWND edit = Item(id);
-    SetFocus(edit);
-    SendMessageW(edit, EM_SETSEL, 0, -1);
-    for (const char* c = text; *c; ++c) SendMessageW(edit, WM_CHAR, static_cast<WPARAM>(*c), 1);
-    PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 0x001C0001);
-    PostMessageW(edit, WM_CHAR, '\r', 0x001C0001);
-    PumpMessages();
-  }
+  void Commit(int id, const char* text) { CommitField(dialog, id, text); }
   void ExpectNoComma() {
     for (int id : kFields) EXPECT_EQ(TextOf(Item(id)).find(','), std::string::npos) << id << ": " << TextOf(Item(id));
   }

@@ -147,4 +147,14 @@ std::string TextOf(HWND window) {
   return buffer;
 }
 
+void CommitField(HWND dialog, int id, const char* text) {
+  HWND edit = GetDlgItem(dialog, id);
+  SetFocus(edit);
+  SendMessageW(edit, EM_SETSEL, 0, -1);
+  for (const char* c = text; *c; ++c) SendMessageW(edit, WM_CHAR, static_cast<WPARAM>(*c), 1);
+  PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 0x001C0001);
+  PostMessageW(edit, WM_CHAR, '\r', 0x001C0001);
+  PumpMessages();
+}
+
 }  // namespace win32test

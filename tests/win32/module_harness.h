@@ -54,6 +54,10 @@ Capture CaptureBitmap(HBITMAP bitmap);
 bool SavePng(const Capture& c, const std::string& path);
 
 std::string TextOf(HWND window);
+
+// Types `text` into the dialog's field `id` as keystrokes (replacing its
+// content) and presses Enter; the messages that follow are delivered.
+void CommitField(HWND dialog, int id, const char* text);
 // The folder of the test program (the build's bin/).
 std::string ProgramFolder();
 
