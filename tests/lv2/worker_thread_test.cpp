@@ -3,6 +3,9 @@
 // one that plays in the end, on every channel.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "tests/lv2/lv2_fixture.h"
 
 namespace {
@@ -25,7 +28,12 @@ TEST(Lv2Worker, OnItsOwnThreadTheLastBandAskedForPlays) {
     });
     p->SetControl("g", 9);
     p->SetControl("gb", 4.5f);
-    // Until the last request is answered (bounded: ten seconds of audio).
+    // Until the last band is asked for and answered: the worker idle through
+    // more blocks than two fades span (a request waits for a free slot while
+    // a fade runs, and an answer that arrives meanwhile waits for its end).
+    // Bounded by ten seconds of waiting: the worker thread may get little of
+    // a loaded machine.
+    const int idleBlocks = int(2 * 0.020 * rate / block) + 2;
     const Channels tail(layout->channels, Sine(1000, rate, block));
     Channels sink(layout->channels, std::vector<float>(block));
     std::vector<const float*> ins;
@@ -34,7 +42,12 @@ TEST(Lv2Worker, OnItsOwnThreadTheLastBandAskedForPlays) {
       ins.push_back(tail[ch].data());
       outs.push_back(sink[ch].data());
     }
-    for (int i = 0; i < 7500 && !p->WorkDone(); ++i) p->Run(ins.data(), outs.data(), block);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int idle = 0; idle < idleBlocks && std::chrono::steady_clock::now() < deadline;) {
+      p->Run(ins.data(), outs.data(), block);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      idle = p->WorkDone() ? idle + 1 : 0;
+    }
     ASSERT_TRUE(p->WorkDone()) << layout->uri;
     const Channels settled = RunBlocks(*p, in, block);
     EXPECT_EQ(p->Control("status"), 0) << layout->uri;
