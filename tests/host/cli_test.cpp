@@ -109,7 +109,14 @@ TEST_F(HostCliTest, ProcessWritesAFilteredDoubleWav) {
   EXPECT_EQ(info.samplerate, 48000);
   ASSERT_EQ(y.size(), 1u);
   ExpectClose(y[0], Boosted(x), "mono");
-  EXPECT_EQ(err, "") << "no progress bar when stderr is not a terminal";
+  // No progress bar when stderr is not a terminal: only the summary of what
+  // was applied.
+  EXPECT_EQ(err.rfind("quorel-host: applied butterworth N 5, f0 5 kHz, Df 1 kHz, G 6 dB, GB 1 dB at 48 kHz to 5000 "
+                      "frames of 1 channel (0.104 s of audio) in ",
+                      0),
+            0u)
+      << err;
+  EXPECT_EQ(err.find('\r'), std::string::npos) << err;
   // Nothing else is left in the folder.
   int files = 0;
   for (auto& e : fs::directory_iterator(dir)) (void)e, ++files;
@@ -194,13 +201,13 @@ TEST_F(HostCliTest, BadInputExitsWith2AndLeavesNoOutput) {
       {"missing input", "process '" + Module() + "' '" + Path("nope.wav") + "' '" + Path("out.wav") + "'",
        "cannot read"},
       {"unknown option", process + "'" + Path("out.wav") + "' --gain 3", "unknown option --gain"},
-      {"GB above G", process + "'" + Path("out.wav") + "' --g 6 --gb 7", "gains out of order"},
-      {"GB on the wrong side", process + "'" + Path("out.wav") + "' --g -6 --gb 1", "gains out of order"},
+      {"GB above G", process + "'" + Path("out.wav") + "' --g 6 --gb 7", "--gb 7 dB is out of order"},
+      {"GB on the wrong side", process + "'" + Path("out.wav") + "' --g -6 --gb 1", "--gb 1 dB is out of order"},
       {"elliptic Gs above GB",
-       process + "'" + Path("out.wav") + "' --type 4 --g 6 --gb 3 --gs 4", "gains out of order"},
+       process + "'" + Path("out.wav") + "' --type 4 --g 6 --gb 3 --gs 4", "--gs 4 dB is out of order"},
       {"gains checked before the module",
        "process '" + Path("no-module.so") + "' '" + Path("in.wav") + "' '" + Path("out.wav") + "' --g 1 --gb 2",
-       "gains out of order"},
+       "--gb 2 dB is out of order"},
       {"missing module", "process '" + Path("no-module.so") + "' '" + Path("in.wav") + "' '" + Path("out.wav") + "'",
        "cannot load module"},
       {"output is the input", process + "'" + Path("in.wav") + "'", "is the input"},
@@ -208,8 +215,8 @@ TEST_F(HostCliTest, BadInputExitsWith2AndLeavesNoOutput) {
        "not a settings file"},
       {"bad number", process + "'" + Path("out.wav") + "' --f0 abc", "--f0"},
       {"bad type", process + "'" + Path("out.wav") + "' --type 9", "--type"},
-      {"missing option value", process + "'" + Path("out.wav") + "' --g", "needs a value"},
-      {"too few arguments", "process '" + Module() + "'", "usage"},
+      {"missing option value", process + "'" + Path("out.wav") + "' --g", "--g: 1 required GAIN missing"},
+      {"too few arguments", "process '" + Module() + "'", "IN is required"},
       {"unknown command", "frobnicate", "unknown command"},
       {"settings show of a missing file", "settings show '" + Path("none.bin") + "'", "cannot read"},
       {"settings show of a folder", "settings show '" + Path("") + "'", "cannot read"},

@@ -116,4 +116,24 @@ TEST(ProcessCommand, NamesOtherThanRawSamplesAreRefused) {
   DeleteFileA(wav.c_str());
 }
 
+TEST(ProcessCommand, RefusedBandsExitTwoAndLeaveNoOutput) {
+  const std::string folder = ProgramFolder();
+  const std::string in = folder + "process-test-refused-in.f64", out = folder + "process-test-refused-out.f64";
+  WriteSamples(in, std::vector<double>(2048, 0.1));
+  const std::string run = "process \"" + folder + "Quorel.dll\" \"" + in + "\" \"" + out + "\" --rate 44.1k ";
+  for (const char* band : {"--f0 30 --g 6 --gb 3", "--f0 5000 --g 6 --gb 3", "--order 1000",
+                           "--type elliptic --order 200 --g -20 --gb -19 --gs -0.5", "--df 21.5 --g 6 --gb 3",
+                           "--g 6 --gb 7", "--f0 nan", "--frequency 5"}) {
+    DeleteFileA(out.c_str());
+    EXPECT_EQ(RunHost(run + band), 2u) << band;
+    EXPECT_FALSE(Exists(out)) << band;
+  }
+  EXPECT_EQ(RunHost(run + "--f0 5kHz --df 1000Hz --g 6dB --gb 3"), 0u);
+  EXPECT_TRUE(Exists(out));
+  EXPECT_EQ(RunHost("--version"), 0u);
+  EXPECT_EQ(RunHost("process --help"), 0u);
+  DeleteFileA(in.c_str());
+  DeleteFileA(out.c_str());
+}
+
 }  // namespace

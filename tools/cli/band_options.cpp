@@ -64,8 +64,8 @@ const char* BandTypeKeyword(int32_t type) {
 
 std::string BandTypeSpellings() {
   std::string text;
-  for (const FilterTypeInfo& t : kFilterTypes) text += std::string(t.keyword) + ", ";
-  return text + "or 1.." + std::to_string(kFilterTypeCount);
+  for (const FilterTypeInfo& t : kFilterTypes) text += (text.empty() ? "" : ", ") + std::string(t.keyword);
+  return text + " or 1.." + std::to_string(kFilterTypeCount);
 }
 
 BandSpec ToBandSpec(const AskedBand& b) {

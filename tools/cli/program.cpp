@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "tools/cli/build_info.h"
+#include "tools/cli/units.h"
 
 std::string VersionText(const char* program) {
   return std::string(program) + " " + kQuorelVersion + " (the module's version), " + kQuorelBuild + "\n";
@@ -17,6 +18,9 @@ void SetUpProgram(CLI::App& app, const char* program) {
   // reported before a missing required option (a mistyped name is the
   // likelier fault). Subcommands added later inherit this.
   app.allow_extras();
+  // A path such as /tmp/in.f64 is an argument, also in the Windows build
+  // (CLI11 takes /name as an option there by default).
+  app.allow_windows_style_options(false);
 }
 
 namespace {
@@ -59,6 +63,15 @@ ParseOutcome ParseCommandLine(CLI::App& app, int argc, const char* const* argv, 
     text += " (see --help)";
     return ParseOutcome::Error;
   }
+}
+
+CLI::Validator FiniteNumber() {
+  return CLI::Validator(
+      [](std::string& text) {
+        double v = 0;
+        return ParsePlainNumber(text, v) ? std::string() : "'" + text + "' is not a finite number";
+      },
+      "");
 }
 
 int Report(const char* program, const std::string& message, int status) {

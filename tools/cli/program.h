@@ -25,5 +25,9 @@ enum class ParseOutcome { Run, Shown, Error };
 // message naming the option and the rule.
 ParseOutcome ParseCommandLine(CLI::App& app, int argc, const char* const* argv, std::string& text);
 
+// A check for a number option that refuses NaN and the infinities (CLI11's
+// ranges let NaN through).
+CLI::Validator FiniteNumber();
+
 // Prints "<program>: <message>" on standard error; returns status.
 int Report(const char* program, const std::string& message, int status);

@@ -1,17 +1,10 @@
 #include "tools/quorel-host/commands/command.h"
 
-#include <cstdio>
-
 namespace {
 
 std::vector<Command>& Registry() {
   static std::vector<Command> commands;
   return commands;
-}
-
-int Report(const std::string& message, int status) {
-  std::fprintf(stderr, "quorel-host: %s\n", message.c_str());
-  return status;
 }
 
 }  // namespace
@@ -20,6 +13,6 @@ CommandRegistration::CommandRegistration(const Command& command) { Registry().pu
 
 const std::vector<Command>& RegisteredCommands() { return Registry(); }
 
-int BadInput(const std::string& message) { return Report(message, kExitBadInput); }
+int BadInput(const std::string& message) { return Report("quorel-host", message, kExitBadInput); }
 
-int Failure(const std::string& message) { return Report(message, kExitFailure); }
+int Failure(const std::string& message) { return Report("quorel-host", message, kExitFailure); }

@@ -1,21 +1,21 @@
 // The commands of quorel-host. Each command lives in a file of its own and
-// registers itself here, so a new command is one new file.
+// registers itself here, so a new command is one new file: it adds its
+// options and arguments to its own subcommand of the command line (which
+// gives it its own --help), and runs with the values they were read into.
 #pragma once
 
 #include <string>
 #include <vector>
 
-constexpr int kExitOk = 0;
-constexpr int kExitFailure = 1;   // the work itself failed (e.g. a write error)
-constexpr int kExitBadInput = 2;  // bad command line, file or settings
+#include "tools/cli/program.h"
 
-using CommandArgs = std::vector<std::string>;
+constexpr int kExitBadInput = kExitRefused;  // bad command line, file or settings; a refused band
 
 struct Command {
   const char* name;
-  const char* usage;    // arguments after the name
   const char* summary;  // one line
-  int (*run)(const CommandArgs& args);
+  void (*define)(CLI::App& command);
+  int (*run)();
 };
 
 // Registers a command at start-up (one static object per command file).

@@ -22,14 +22,22 @@
 #include "tools/quorel-host/response/design_gain.h"
 #include "tools/quorel-host/loading/loaded_effect.h"
 #include "tools/quorel-host/loading/module_loader.h"
-#include "tools/quorel-host/cli/options.h"
 #include "tools/quorel-host/response/response_picture.h"
 #include "tools/quorel-host/settings/settings_file.h"
 #endif
 
 namespace {
 
-constexpr char kDemoUsage[] = "[OUTDIR] [--module PATH]";
+struct DemoOptions {
+  std::string outDir = "demo-out";
+  std::string module;
+} options;
+
+void DefineDemo(CLI::App& app) {
+  app.add_option("OUTDIR", options.outDir, "the folder to write into (made when missing); default: demo-out");
+  app.add_option("--module", options.module, "the module to load; default: Quorel.so beside quorel-host")
+      ->type_name("PATH");
+}
 
 #ifndef _WIN32
 
@@ -86,13 +94,10 @@ bool WriteAudio(const std::string& path, const std::vector<double>& samples, int
   return file.Commit(error);
 }
 
-int RunDemo(const CommandArgs& args) {
-  ParsedArgs parsed;
+int RunDemo() {
   std::string error;
-  if (!ParseArgs(args, {"module"}, parsed, error)) return BadInput(error);
-  if (parsed.positional.size() > 1) return BadInput(std::string("usage: quorel-host demo ") + kDemoUsage);
-  const fs::path outDir = parsed.positional.empty() ? fs::path("demo-out") : fs::path(parsed.positional[0]);
-  const std::string modulePath = parsed.options.count("module") ? parsed.options["module"] : ModuleNextToHost();
+  const fs::path outDir(options.outDir);
+  const std::string modulePath = options.module.empty() ? ModuleNextToHost() : options.module;
 
   std::error_code ec;
   fs::create_directories(outDir, ec);
@@ -171,15 +176,15 @@ int RunDemo(const CommandArgs& args) {
 
 #else
 
-int RunDemo(const CommandArgs&) {
+int RunDemo() {
   return BadInput("demo paints with the native build's painter: run the native quorel-host");
 }
 
 #endif
 
-const CommandRegistration kDemo({"demo", kDemoUsage,
+const CommandRegistration kDemo({"demo",
                                  "filter a generated signal with a showcase band; write audio, IR, plot, "
                                  "settings into OUTDIR (default demo-out)",
-                                 RunDemo});
+                                 DefineDemo, RunDemo});
 
 }  // namespace

@@ -14,26 +14,35 @@
 #include "tools/quorel-host/loading/editor_loop.h"
 #include "tools/quorel-host/loading/host_session.h"
 #include "tools/quorel-host/loading/module_loader.h"
-#include "tools/quorel-host/cli/options.h"
+#include "tools/quorel-host/cli/host_options.h"
 #include "tools/quorel-host/settings/settings_file.h"
 #endif
 
 namespace {
 
-constexpr char kEditUsage[] = "MODULE [--settings FILE]";
+constexpr char kDefaultSettings[] = "quorel-settings.bin";
+
+struct EditOptions {
+  std::string module;
+  std::string settings = kDefaultSettings;
+} options;
+
+void DefineEdit(CLI::App& app) {
+  app.add_option("MODULE", options.module, "the module to load (Quorel.dll)")->required();
+  app.add_option("--settings", options.settings,
+                 std::string("the settings file: restored when it exists, written when the editor is closed; "
+                             "default: ") + kDefaultSettings)
+      ->type_name("FILE");
+}
 
 #ifdef _WIN32
 
-constexpr char kDefaultSettings[] = "quorel-settings.bin";
 constexpr int32_t kDefaultRate = 44100;
 constexpr int32_t kEditBlock = 1024;
 
-int RunEdit(const CommandArgs& args) {
-  ParsedArgs parsed;
+int RunEdit() {
   std::string error;
-  if (!ParseArgs(args, {"settings"}, parsed, error)) return BadInput(error);
-  if (parsed.positional.size() != 1) return BadInput(std::string("usage: quorel-host edit ") + kEditUsage);
-  const std::string path = parsed.options.count("settings") ? parsed.options["settings"] : kDefaultSettings;
+  const std::string& path = options.settings;
 
   // An existing file is restored; a missing one is made on close.
   SavedSettings settings;
@@ -45,7 +54,7 @@ int RunEdit(const CommandArgs& args) {
     rate = static_cast<int32_t>(settings.Fs * 1000.0 + 0.5);
 
   ModuleLoader module;
-  if (!module.Open(parsed.positional[0])) return BadInput(module.error());
+  if (!module.Open(options.module)) return BadInput(module.error());
   HostSession session(kEditBlock, rate);
   ZevEffect* fx = session.Create(module.loadEffect());
   if (!fx) return Failure("the module could not create an effect");
@@ -71,14 +80,13 @@ int RunEdit(const CommandArgs& args) {
 
 #else
 
-int RunEdit(const CommandArgs&) {
+int RunEdit() {
   return BadInput("the editor needs a window system: run the Windows build, quorel-host.exe edit, under Wine");
 }
 
 #endif
 
-const CommandRegistration kEdit({"edit", kEditUsage,
-                                 "show the module's editor; on close save its settings (Windows build)",
-                                 RunEdit});
+const CommandRegistration kEdit({"edit", "show the module's editor; on close save its settings (Windows build)",
+                                 DefineEdit, RunEdit});
 
 }  // namespace

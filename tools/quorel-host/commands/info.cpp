@@ -6,7 +6,7 @@
 #include "tools/quorel-host/commands/command.h"
 #include "tools/quorel-host/loading/host_session.h"
 #include "tools/quorel-host/loading/module_loader.h"
-#include "tools/quorel-host/cli/options.h"
+#include "tools/quorel-host/cli/host_options.h"
 
 namespace {
 
@@ -14,25 +14,36 @@ std::string NameFrom(const char* buffer, size_t size) {
   return std::string(buffer, strnlen(buffer, size));
 }
 
-int RunInfo(const CommandArgs& args) {
-  ParsedArgs parsed;
+struct InfoOptions {
+  std::string module;
+  int32_t block = 512;
+  RateOption rate{44100};
+} options;
+
+void DefineInfo(CLI::App& app) {
+  AddModuleArgument(app, options.module);
+  app.add_option("--block", options.block,
+                 "the block length the host answers, samples from 2 to " + std::to_string(kMaxBlockLength) +
+                     "; default: 512")
+      ->type_name("N")
+      ->check(CLI::Range(2, kMaxBlockLength).description(""));
+  options.rate.Add(app, "the sample rate the host answers");
+}
+
+int RunInfo() {
   std::string error;
-  if (!ParseArgs(args, {"block", "rate"}, parsed, error)) return BadInput(error);
-  if (parsed.positional.size() != 1) return BadInput("usage: quorel-host info MODULE [--block N] [--rate HZ]");
-  int32_t block = 512, rate = 44100;
-  if (parsed.options.count("block") && (!ParseInt(parsed.options["block"], block) || block < 2))
-    return BadInput("--block needs a whole number of at least 2");
-  if (parsed.options.count("rate") && (!ParseInt(parsed.options["rate"], rate) || rate < 1))
-    return BadInput("--rate needs a positive whole number of Hz");
+  int32_t rate = 0;
+  if (!options.rate.Read(rate, error)) return BadInput(error);
+  const int32_t block = options.block;
 
   ModuleLoader module;
-  if (!module.Open(parsed.positional[0])) return BadInput(module.error());
+  if (!module.Open(options.module)) return BadInput(module.error());
 
   char name[64] = {};
   int32_t code = 0;
   EffectInfo info{};
   module.getInfo()(name, &code, &info);
-  std::printf("module: %s\n", parsed.positional[0].c_str());
+  std::printf("module: %s\n", options.module.c_str());
   std::printf("name: %s\n", NameFrom(name, kEffectNameBytes).c_str());
   std::printf("code: %d\n", code);
   std::printf("info: inputStreams %d, outputStreams %d, hostValue %d, fourth %d, fifth %d\n",
@@ -65,7 +76,7 @@ int RunInfo(const CommandArgs& args) {
   return kExitOk;
 }
 
-const CommandRegistration kInfo({"info", "MODULE [--block N] [--rate HZ]",
-                                 "show the module's name, code, info record and streams", RunInfo});
+const CommandRegistration kInfo({"info", "show the module's name, code, info record and streams", DefineInfo,
+                                 RunInfo});
 
 }  // namespace

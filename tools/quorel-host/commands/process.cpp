@@ -1,72 +1,101 @@
 // quorel-host process MODULE IN OUT [...]: runs an audio file through the
 // module, one effect instance per channel, with the settings restored the way
-// a host restores them (the saved sequence through LoadState).
+// a host restores them (the saved sequence through LoadState). The band is
+// judged before any audio is read and again by what the module applied;
+// the audio side is FileRun.
+#include <chrono>
+#include <cstdio>
 #include <string>
-#include <vector>
 
 #include "tools/quorel-host/audio/file_run.h"
-#include "tools/quorel-host/cli/design_options.h"
-#include "tools/quorel-host/cli/options.h"
+#include "tools/quorel-host/audio/output_encoding.h"
+#include "tools/quorel-host/cli/band_request.h"
+#include "tools/quorel-host/cli/host_options.h"
 #include "tools/quorel-host/commands/command.h"
 #include "tools/quorel-host/loading/module_loader.h"
+#include "tools/quorel-host/settings/applied_check.h"
 #include "tools/quorel-host/settings/settings_file.h"
 
 namespace {
 
-constexpr int32_t kMaxBlock = 1 << 20;
+struct ProcessOptions {
+  std::string module;
+  FileRunRequest run;
+  BandRequest band;
+  RateOption rate{44100};
+  bool noDither = false;
+} options;
 
-const char kUsage[] =
-    "usage: quorel-host process MODULE IN OUT [--settings FILE] [--type T] [--order N] [--f0 KHZ] "
-    "[--df KHZ] [--g DB] [--gb DB] [--gs DB] [--block N] [--rate HZ] [--ir FILE] [--save-settings FILE] "
-    "[--bits 16|24|32|float|double] [--no-dither] [--no-clip] [--allow-truncated] [--replace-nonfinite]";
+void DefineProcess(CLI::App& app) {
+  FileRunRequest& r = options.run;
+  AddModuleArgument(app, options.module);
+  app.add_option("IN", r.in, "the audio file to filter; - reads standard input")->required();
+  app.add_option("OUT", r.out,
+                 "the filtered file to write, in the format of its extension; - writes standard output")
+      ->required();
+  options.band.Add(app);
+  app.add_option("--block", r.block,
+                 "the block length the module is run with, samples from 2 to " + std::to_string(kMaxBlockLength) +
+                     "; default: " + std::to_string(r.block))
+      ->type_name("N")
+      ->check(CLI::Range(2, kMaxBlockLength).description(""));
+  options.rate.Add(app, "the sample rate of a raw .f64 input");
+  app.add_option("--ir", r.ir, "also write the module's approx. IR of the first block")->type_name("FILE");
+  app.add_option("--save-settings", r.saveSettings, "also write the settings the module saves after the run")
+      ->type_name("FILE");
+  std::string choices;
+  for (const std::string& c : SampleFormatChoices()) choices += (choices.empty() ? "" : "|") + c;
+  app.add_option("--bits", r.bits, "the output's sample format; default: the input's where the output format holds it")
+      ->type_name(choices)
+      ->check(CLI::IsMember(SampleFormatChoices()).description(""));
+  app.add_flag("--no-dither", options.noDither, "no TPDF dither when the output has fewer bits than the filter's result");
+  app.add_flag("--no-clip", r.noClip, "make clipping an integer output an error (exit 1, no output)");
+  app.add_flag("--allow-truncated", r.allowTruncated, "process a truncated input as far as it goes, with a warning");
+  app.add_flag("--replace-nonfinite", r.replaceNonFinite,
+               "filter NaN and infinite input samples as zeros, restarting the filter there");
+}
 
-int RunProcess(const CommandArgs& args) {
-  ParsedArgs parsed;
+int RunProcess() {
+  const auto started = std::chrono::steady_clock::now();
   std::string error;
-  std::vector<std::string> known = DesignOptionNames();
-  known.insert(known.end(), {"block", "rate", "ir", "save-settings", "bits"});
-  const std::vector<std::string> flags = {"no-dither", "no-clip", "allow-truncated", "replace-nonfinite"};
-  if (!ParseArgs(args, known, flags, parsed, error)) return BadInput(error);
-  if (parsed.positional.size() != 3) return BadInput(kUsage);
-  const std::string& modulePath = parsed.positional[0];
+  FileRunRequest& request = options.run;
+  request.dither = !options.noDither;
+  if (!options.rate.Read(request.rawRate, error)) return BadInput(error);
 
-  FileRunRequest request;
-  request.in = parsed.positional[1];
-  request.out = parsed.positional[2];
-  if (auto it = parsed.options.find("ir"); it != parsed.options.end()) request.ir = it->second;
-  if (auto it = parsed.options.find("save-settings"); it != parsed.options.end()) request.saveSettings = it->second;
-  if (parsed.options.count("block") &&
-      (!ParseInt(parsed.options["block"], request.block) || request.block < 2 || request.block > kMaxBlock))
-    return BadInput("--block needs a whole number from 2 to " + std::to_string(kMaxBlock));
-  if (parsed.options.count("rate") && (!ParseInt(parsed.options["rate"], request.rawRate) || request.rawRate < 1))
-    return BadInput("--rate needs a positive whole number of Hz");
-  request.bits = parsed.options.count("bits") ? parsed.options["bits"] : "";
-  request.dither = !parsed.options.count("no-dither");
-  request.noClip = parsed.options.count("no-clip") > 0;
-  request.allowTruncated = parsed.options.count("allow-truncated") > 0;
-  request.replaceNonFinite = parsed.options.count("replace-nonfinite") > 0;
-
-  SavedSettings settings;
-  bool fsGiven = false;
-  // A saved file is taken as the module would restore it: only the gain
-  // order is checked here, not each saved value.
-  if (!ApplyDesignOptions(parsed, settings, fsGiven, error) || !CheckGainOrder(settings, error))
-    return BadInput(error);
+  SavedSettings asked;
+  if (!options.band.Read(asked, error)) return BadInput(error);
 
   ModuleLoader module;  // outlives the run's effect instances
   FileRun run;
   if (const int status = run.Open(request)) return status;
-  if (!fsGiven) settings.Fs = run.format().sampleRate / 1000.0;
-  if (!module.Open(modulePath)) return BadInput(module.error());
-  if (const int status = run.Start(module, settings)) return status;
-  return run.Run();
+  // The band asked, judged at the input's rate before any audio is read.
+  const int32_t rate = run.format().sampleRate;
+  asked.Fs = rate / 1000.0;
+  if (!options.band.Check(asked, rate, error)) return BadInput(error);
+  if (!module.Open(options.module)) return BadInput(module.error());
+  switch (ModuleAppliesAsAsked(module, asked, rate, error)) {
+    case Applied::AsAsked: break;
+    case Applied::Refused: return BadInput(error);
+    case Applied::Failed: return Failure(error);
+  }
+  if (const int status = run.Start(module, asked)) return status;
+
+  // What the instances that run the audio applied, read back as the module
+  // saves it.
+  HostSession& first = run.first();
+  first.effect()->SaveState();
+  SavedSettings applied;
+  if (!SavedSettings::FromBytes(first.savedSettings(), applied))
+    return Failure("the module saved " + std::to_string(first.savedSettings().size()) +
+                   " bytes instead of a settings sequence");
+  if (!AppliedAsAsked(asked, applied, error)) return BadInput(error);
+
+  if (const int status = run.Run()) return status;
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::fprintf(stderr, "quorel-host: %s\n", RunSummary(applied, run.frames(), run.format().channels, seconds).c_str());
+  return kExitOk;
 }
 
-const CommandRegistration kProcess({"process",
-                                    "MODULE IN OUT [--settings FILE] [--type T --order N --f0 KHZ --df KHZ "
-                                    "--g DB --gb DB --gs DB] [--block N] [--rate HZ] [--ir FILE] "
-                                    "[--save-settings FILE] [--bits B] [--no-dither] [--no-clip] [--allow-truncated] "
-                                    "[--replace-nonfinite]",
-                                    "filter an audio file through the module", RunProcess});
+const CommandRegistration kProcess({"process", "filter an audio file through the module", DefineProcess, RunProcess});
 
 }  // namespace

@@ -21,14 +21,13 @@
 
 #include "tools/quorel-host/commands/command.h"
 #include "tools/quorel-host/loading/module_loader.h"
-#include "tools/quorel-host/cli/options.h"
+#include "tools/quorel-host/cli/host_options.h"
 #include "tools/quorel-host/settings/random_settings.h"
 #include "tools/quorel-host/settings/settings_file.h"
 #include "tools/quorel-host/loading/threaded_host.h"
 
 namespace {
 
-const char kUsage[] = "usage: quorel-host validate MODULE [--seconds S]";
 constexpr int32_t kBlockLengths[] = {2, 3, 64, 480, 512, 4096, 8192};
 constexpr int32_t kRates[] = {8000, 44100, 48000, 96000, 384000};
 constexpr int32_t kLongestBlock = 8192;
@@ -528,18 +527,23 @@ void CheckStorm(Outcome& o, LoadEffectFn load, double seconds) {
                " of order or block length) over " + std::to_string(blocks.load()) + " blocks";
 }
 
-int RunValidate(const CommandArgs& args) {
-  ParsedArgs parsed;
-  std::string error;
-  if (!ParseArgs(args, {"seconds"}, parsed, error)) return BadInput(error + "\n" + kUsage);
-  if (parsed.positional.size() != 1) return BadInput(kUsage);
+struct ValidateOptions {
+  std::string module;
   double seconds = 2.0;
-  if (auto it = parsed.options.find("seconds"); it != parsed.options.end()) {
-    if (!ParseDouble(it->second, seconds) || seconds < 0.0 || seconds > 3600.0)
-      return BadInput("--seconds needs a number from 0 to 3600");
-  }
+} options;
+
+void DefineValidate(CLI::App& app) {
+  AddModuleArgument(app, options.module);
+  app.add_option("--seconds", options.seconds, "how long the threaded checks run, seconds from 0 to 3600; default: 2")
+      ->type_name("S")
+      ->check(FiniteNumber())
+      ->check(CLI::Range(0.0, 3600.0).description(""));
+}
+
+int RunValidate() {
+  const double seconds = options.seconds;
   ModuleLoader module;
-  if (!module.Open(parsed.positional[0])) return BadInput(module.error());
+  if (!module.Open(options.module)) return BadInput(module.error());
   const LoadEffectFn load = module.loadEffect();
 
   Tally tally;
@@ -566,9 +570,9 @@ int RunValidate(const CommandArgs& args) {
   return tally.failed == 0 ? kExitOk : kExitFailure;
 }
 
-const CommandRegistration kValidate({"validate", "MODULE [--seconds S]",
+const CommandRegistration kValidate({"validate",
                                      "check a module of this boundary: instances, block lengths and "
                                      "rates, finite output, buffer ends, settings, threads",
-                                     RunValidate});
+                                     DefineValidate, RunValidate});
 
 }  // namespace

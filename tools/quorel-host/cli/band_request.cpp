@@ -1,0 +1,66 @@
+#include "tools/quorel-host/cli/band_request.h"
+
+#include <cmath>
+
+#include "tools/cli/units.h"
+
+AskedBand ToAskedBand(const SavedSettings& s) {
+  AskedBand b;
+  b.type = s.type;
+  b.N = s.N;
+  b.Fs = s.Fs;
+  b.f0 = s.f0;
+  b.Df = s.Df;
+  b.G = s.G;
+  b.GB = s.GB;
+  b.Gs = s.Gs;
+  return b;
+}
+
+void BandRequest::Add(CLI::App& app) {
+  settings_ = app.add_option("--settings", file_,
+                             "a saved settings file (60 bytes, as `edit` and --save-settings write it) to start "
+                             "from; the options below override its fields")
+                  ->type_name("FILE");
+  band_.Add(app, BandOptions::Face::Host);
+}
+
+bool BandRequest::Read(SavedSettings& asked, std::string& error) {
+  asked = SavedSettings{};
+  labels_ = BandLabels{};
+  if (fileGiven()) {
+    if (!ReadSettingsFile(file_, asked, error)) return false;
+    labels_ = BandLabels::FromFile(file_);
+    fileFs_ = asked.Fs;
+    fileBypass_ = asked.bypass;
+  }
+  AskedBand band = ToAskedBand(asked);
+  if (!band_.Apply(band, labels_, error)) return false;
+  asked.type = band.type;
+  asked.N = band.N;
+  asked.f0 = band.f0;
+  asked.Df = band.Df;
+  asked.G = band.G;
+  asked.GB = band.GB;
+  asked.Gs = band.Gs;
+  return true;
+}
+
+bool BandRequest::Check(const SavedSettings& asked, double rateHz, std::string& error) const {
+  if (fileGiven() && !(std::isfinite(fileFs_) && fileFs_ > 0)) {
+    error = "Fs " + ShortestText(fileFs_) + " kHz from " + file_ + " is not a sample rate above 0";
+    return false;
+  }
+  if (fileGiven() && fileBypass_ != 0 && fileBypass_ != 1) {
+    error = "bypass " + std::to_string(fileBypass_) + " from " + file_ + " is not 0 or 1";
+    return false;
+  }
+  AskedBand band = ToAskedBand(asked);
+  band.Fs = rateHz / 1000.0;
+  BandLabels labels = labels_;
+  labels.Fs = {"the sample rate"};
+  if (!CheckBand(band, labels, error)) return false;
+  // A bypassed band is not filtered, so its design does not matter here.
+  if (asked.bypass == 1) return true;
+  return CheckDesign(band, error);
+}
