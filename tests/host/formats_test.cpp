@@ -93,7 +93,9 @@ TEST_F(HostFormatTest, EachWritableFormatRoundTripsWithItsTagsAndChannelMap) {
     EXPECT_EQ(first.channelMap, held.channelMap);
 
     ASSERT_EQ(Run(Process(in, output)), 0) << err;
-    EXPECT_EQ(err, "");
+    // No warning: only the summary line of what was applied.
+    EXPECT_EQ(err.rfind("quorel-host: applied ", 0), 0u) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
     const AudioFile second = ReadAudio(Path(output));
     EXPECT_EQ(second.info.format, first.info.format);
     EXPECT_EQ(second.info.samplerate, kRate);

@@ -17,6 +17,19 @@ AskedBand ToAskedBand(const SavedSettings& s) {
   return b;
 }
 
+SavedSettings FromAskedBand(const AskedBand& b) {
+  SavedSettings s;
+  s.type = b.type;
+  s.N = b.N;
+  s.Fs = b.Fs;
+  s.f0 = b.f0;
+  s.Df = b.Df;
+  s.G = b.G;
+  s.GB = b.GB;
+  s.Gs = b.Gs;
+  return s;
+}
+
 void BandRequest::Add(CLI::App& app) {
   settings_ = app.add_option("--settings", file_,
                              "a saved settings file (60 bytes, as `edit` and --save-settings write it) to start "
@@ -36,13 +49,11 @@ bool BandRequest::Read(SavedSettings& asked, std::string& error) {
   }
   AskedBand band = ToAskedBand(asked);
   if (!band_.Apply(band, labels_, error)) return false;
-  asked.type = band.type;
-  asked.N = band.N;
-  asked.f0 = band.f0;
-  asked.Df = band.Df;
-  asked.G = band.G;
-  asked.GB = band.GB;
-  asked.Gs = band.Gs;
+  // The options hold no bypass and no rate: those stay the file's.
+  const SavedSettings kept = asked;
+  asked = FromAskedBand(band);
+  asked.bypass = kept.bypass;
+  asked.Fs = kept.Fs;
   return true;
 }
 

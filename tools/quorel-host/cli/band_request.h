@@ -35,4 +35,6 @@ class BandRequest {
 };
 
 // The fields of saved settings as a requested band, and back.
+// (G0 is 0 dB in saved settings; the bypass is not a band field.)
 AskedBand ToAskedBand(const SavedSettings& s);
+SavedSettings FromAskedBand(const AskedBand& b);

@@ -46,8 +46,7 @@ void DefineProcess(CLI::App& app) {
   std::string choices;
   for (const std::string& c : SampleFormatChoices()) choices += (choices.empty() ? "" : "|") + c;
   app.add_option("--bits", r.bits, "the output's sample format; default: the input's where the output format holds it")
-      ->type_name(choices)
-      ->check(CLI::IsMember(SampleFormatChoices()).description(""));
+      ->type_name(choices);
   app.add_flag("--no-dither", options.noDither, "no TPDF dither when the output has fewer bits than the filter's result");
   app.add_flag("--no-clip", r.noClip, "make clipping an integer output an error (exit 1, no output)");
   app.add_flag("--allow-truncated", r.allowTruncated, "process a truncated input as far as it goes, with a warning");
