@@ -155,7 +155,7 @@ TEST_F(DamagedInputTest, ReplacedSamplesRestartTheFilterThere) {
   x[1][second] = -std::numeric_limits<double>::infinity();
   ASSERT_TRUE(WriteAudio(Path("in.wav"), x, kRate, SF_FORMAT_WAV | SF_FORMAT_DOUBLE));
   ASSERT_EQ(Run(Process(Q("in.wav"), "out.wav", "--replace-nonfinite --block 512")), 0) << err;
-  EXPECT_NE(err.find("3 non-finite samples filtered as zeros, the filter restarted at each"), std::string::npos)
+  EXPECT_NE(err.find("3 non-finite samples filtered as zeros, the filter restarted where each run of them begins"), std::string::npos)
       << err;
   const Channels y = ReadAudio(Path("out.wav")).channels;
   ASSERT_EQ(y.size(), 2u);

@@ -173,7 +173,7 @@ int FileRun::Run() {
   }
   if (replaced > 0)
     Warn(r.in + ": " + Plural(replaced, "non-finite sample", "non-finite samples") +
-         " filtered as zeros, the filter restarted at each (--replace-nonfinite)");
+         " filtered as zeros, the filter restarted where each run of them begins (--replace-nonfinite)");
 
   if (!writer_->Close()) return Failure("cannot write " + r.out);
   writer_.reset();
