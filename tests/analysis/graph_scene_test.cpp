@@ -1,5 +1,6 @@
 // The plot's scene: frequency axis, level axis divisions, curve and frame.
 #include "analysis/plot/graph_scene.h"
+#include "tests/support/decimal_comma_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,16 @@ TEST(GraphSceneFrequencyAxis, LabelsFollowTheNyquistFrequency) {
   EXPECT_EQ(labels[0].text, "2.2");   // 24000/11000
   EXPECT_EQ(labels[4].text, "10.9");  // 5 * 24000/11000 = 10.909
   EXPECT_EQ(labels[9].text, "21.8");
+}
+
+// The same labels in a decimal-comma C locale.
+TEST(GraphSceneFrequencyAxis, LabelsIgnoreADecimalCommaLocale) {
+  test_support::DecimalCommaLocale comma;
+  if (!comma.active()) GTEST_SKIP() << comma.why();
+  const Scene scene = BuildGraphScene(DialogPlot(-12.5, 6.25, 24000));
+  for (int stroke : {kFreqTexts, kLevelTexts})
+    for (const Label& label : scene.strokes[stroke].labels) EXPECT_EQ(label.text.find(','), std::string::npos) << label.text;
+  EXPECT_EQ(scene.strokes[kFreqTexts].labels[4].text, "10.9");
 }
 
 // One expected level label: its text and position P above the centre line.

@@ -3,6 +3,7 @@
 #include "analysis/plot/graph.h"
 #include "platform/headless/user.h"
 #include "tests/module/effect_fixture.h"
+#include "tests/support/refused_changes.h"
 
 namespace {
 
@@ -160,16 +161,7 @@ TEST_F(DialogTest, GainCommits) {
 // the status says why until a change is accepted, and the field keeps what
 // the user typed so it can be corrected.
 TEST_F(DialogTest, ARefusedChangeShowsWhyUntilAChangeIsAccepted) {
-  const struct {
-    const char* name;
-    int type;  // filter list position
-    std::vector<std::pair<int, std::string>> running, refused, accepted;
-    const char* reason;
-  } cases[] = {
-      {"Df 0", 0, {{3018, "6"}}, {{3007, "0"}}, {{3007, "1.5"}}, "Unstable!"},
-      {"elliptic order 21", 3, {{3018, "12"}, {3003, "6"}, {3002, "1"}}, {{3008, "21"}}, {{3008, "20"}}, "Unstable!"},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : test_support::RefusedChanges()) {
     SCOPED_TRACE(c.name);
     Make(512, 48000);
     SelectListItem(dlg(), 3000, c.type);

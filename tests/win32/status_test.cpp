@@ -6,9 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
-#include <vector>
 
+#include "tests/support/refused_changes.h"
 #include "tests/win32/module_harness.h"
 
 using namespace win32test;
@@ -17,16 +16,7 @@ namespace {
 
 TEST(StatusText, ShowsWhyAChangeWasRefusedUntilOneIsAccepted) {
   ASSERT_NE(TheModule().handle, nullptr) << "Quorel.dll did not load";
-  const struct {
-    const char* name;
-    int type;  // filter list position
-    std::vector<std::pair<int, const char*>> running, refused, accepted;
-    const char* reason;
-  } cases[] = {
-      {"Df 0", 0, {{3018, "6"}}, {{3007, "0"}}, {{3007, "1.5"}}, "Unstable!"},
-      {"elliptic order 21", 3, {{3018, "12"}, {3003, "6"}, {3002, "1"}}, {{3008, "21"}}, {{3008, "20"}}, "Unstable!"},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : test_support::RefusedChanges()) {
     SCOPED_TRACE(c.name);
     ZevEffect* effect = TheModule().load(&AnswerHost, 0, 0);
     ASSERT_NE(effect, nullptr);
