@@ -80,7 +80,7 @@ TEST_P(Lv2apply, MatchesQuorelHostAndStereoGivesMonoPerChannel) {
 
   const std::string lv2Path = "LV2_PATH='" + fs::path(QUOREL_LV2_BUNDLE).parent_path().string() + "' ";
   const std::string controls = "-c type 4 -c order 4 -c f0 3000 -c df 1500 -c g -10 -c gb -3 -c gs -1 ";
-  const std::string band = "--type 4 --order 4 --f0 3 --df 1.5 --g -10 --gb -3 --gs -1";
+  const std::string band = "--type 4 --order 4 --f0 3000Hz --df 1500Hz --g -10 --gb -3 --gs -1";
   std::string out, err;
   Channels host[2], plugin[2];
   for (int c = 0; c < 2; ++c) {
