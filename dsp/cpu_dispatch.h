@@ -32,6 +32,10 @@ const char* VectorLevelName(VectorLevel level);
 // The level a name gives, or false for a name that is none of the four.
 bool ParseVectorLevel(const char* name, VectorLevel* level);
 
+// The level of the FFT copy that runs (its 128-bit copy is named sse2 on
+// x86, where SSE2 is the baseline, and its AVX2 copy serves AVX-512 too).
+VectorLevel FftCopyLevel();
+
 // The copies of one kernel by level, null where a build has none; Pick
 // returns the widest copy at or below `level` (the plain copy is required).
 template <typename Fn>

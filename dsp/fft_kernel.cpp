@@ -609,3 +609,11 @@ void KernelRunOn(dsp::VectorLevel level, const FftKernel& kernel, const Cplx* sr
 dsp::VectorLevel KernelLevel(dsp::VectorLevel level) { return kCopies.LevelOf(level); }
 
 }  // namespace dsp_internal
+
+dsp::VectorLevel dsp::FftCopyLevel() {
+  const VectorLevel level = dsp_internal::kCopies.LevelOf(ChosenVectorLevel());
+#if defined(__SSE2__)
+  if (level < VectorLevel::Sse2) return VectorLevel::Sse2;
+#endif
+  return level;
+}

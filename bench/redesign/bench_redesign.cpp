@@ -11,7 +11,8 @@
 //       the finished scene into a canvas of the plot's size).
 // Gains: G 12 dB, GB 11 dB, Gs 0.01 dB; f0 5 kHz, Df 1 kHz, 48 kHz. The
 // whole-redesign benchmarks alternate G between 12 and 12.5 dB (the edited
-// record's G and the field's text, set before each call, as a commit does), so every redesign draws a new curve and new
+// record's G, set before each call as a commit sets it; the field's text,
+// which the redesign reads only for its flat test, stays "12"), so every redesign draws a new curve and new
 // level labels, as a user's change does; a painter that keeps what did not
 // change keeps only what truly stays.
 #include <benchmark/benchmark.h>
@@ -61,7 +62,6 @@ const char* TypeName(int type) {
 // The next of two bands: G 12 dB and 12.5 dB in turn.
 void Alternate(Effect& e, bool& high) {
   high = !high;
-  e.fx->dialog.Field(3018).SetText(high ? "12.5" : "12");
   e.edited().G = high ? 12.5 : 12.0;
   e.edited().changed = true;
 }
