@@ -4,6 +4,7 @@
 #include <sndfile.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -185,6 +186,27 @@ TEST_F(HostCliTest, InfoShowsTheModule) {
   EXPECT_NE(out.find("output 1: \"approx. IR\" (format 1: sampleType 2, flag 0, length 512, maxLength 512)"),
             std::string::npos)
       << out;
+}
+
+// The kernels reported are those of the level QUOREL_VECTOR_LEVEL lowers to
+// (every x86 processor has SSE2; the FFT's 128-bit copy is its SSE2 one).
+TEST_F(HostCliTest, InfoNamesTheKernelsTheProcessorGets) {
+  const struct {
+    const char* level;
+    const char* line;
+  } cases[] = {
+      {"sse2", "kernels: filter sse2, response sse2, fft sse2 ("},
+      {"plain", "kernels: filter plain, response plain, fft sse2 ("},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(setenv("QUOREL_VECTOR_LEVEL", c.level, 1), 0);
+    ASSERT_EQ(Run("info '" + Module() + "'"), 0) << err;
+    EXPECT_NE(out.find(c.line), std::string::npos) << out;
+    EXPECT_NE(out.find(std::string("QUOREL_VECTOR_LEVEL ") + c.level + ")"), std::string::npos) << out;
+  }
+  unsetenv("QUOREL_VECTOR_LEVEL");
+  ASSERT_EQ(Run("info '" + Module() + "'"), 0) << err;
+  EXPECT_NE(out.find("; QUOREL_VECTOR_LEVEL unset)\n"), std::string::npos) << out;
 }
 
 TEST_F(HostCliTest, BadInputExitsWith2AndLeavesNoOutput) {

@@ -1,8 +1,12 @@
 // quorel-host info MODULE: what the module says about itself and what one
 // effect instance reports of its streams.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "analysis/response/response_kernel.h"
+#include "dsp/cpu_dispatch.h"
+#include "engine/filter_kernel.h"
 #include "tools/quorel-host/commands/command.h"
 #include "tools/quorel-host/loading/host_session.h"
 #include "tools/quorel-host/loading/module_loader.h"
@@ -48,6 +52,15 @@ int RunInfo() {
   std::printf("code: %d\n", code);
   std::printf("info: inputStreams %d, outputStreams %d, hostValue %d, fourth %d, fifth %d\n",
               info.inputStreams, info.outputStreams, info.hostValue, info.fourth, info.fifth);
+
+  // The kernels this process picks; the module loaded into it makes the
+  // same choice (one detection in dsp/, the same environment).
+  const char* lowered = std::getenv("QUOREL_VECTOR_LEVEL");
+  std::printf("kernels: filter %s, response %s, fft %s (processor and system: %s; QUOREL_VECTOR_LEVEL %s)\n",
+              dsp::VectorLevelName(FilterKernelChosen()),
+              dsp::VectorLevelName(static_cast<dsp::VectorLevel>(ResponseKernelChosen())),
+              dsp::VectorLevelName(dsp::FftCopyLevel()), dsp::VectorLevelName(dsp::DetectedVectorLevel()),
+              lowered ? lowered : "unset");
 
   HostSession session(block, rate);
   ZevEffect* effect = session.Create(module.loadEffect());
