@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "platform/paint_reuse.h"
+#include "platform/win32/gdi_count.h"
 #include "platform/win32/gdiplus_flat.h"
 #include "platform/win32/gdiplus_use.h"
 #include "platform/win32/image_file.h"
@@ -16,7 +17,7 @@ struct Bitmap::Impl {
   int width = 0, height = 0;
   int resourceId = 0;
   ~Impl() {
-    if (bitmap) DeleteObject(bitmap);
+    if (bitmap) win32::DeleteCountedObject(bitmap);
   }
 };
 
@@ -29,8 +30,7 @@ Bitmap Bitmap::LoadFromModule(int resourceId) {
   Bitmap result;
   // The record first, so a failed allocation cannot strand a loaded bitmap.
   auto impl = std::make_unique<Impl>();
-  HANDLE h = LoadImageW(win32::ModuleInstance(), MAKEINTRESOURCEW(resourceId), IMAGE_BITMAP, 0, 0,
-                        LR_CREATEDIBSECTION);
+  HANDLE h = win32::CountedBitmapFromResource(win32::ModuleInstance(), resourceId);
   if (!h) return result;
   BITMAP info{};
   GetObjectW(h, sizeof info, &info);
@@ -57,7 +57,7 @@ Bitmap Bitmap::FromPixels(int width, int height, std::vector<Rgb> pixels) {
   // The record first, so a failed allocation cannot strand the section.
   auto impl = std::make_unique<Impl>();
   void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP dib = win32::CountedDibSection(&bi, &bits);
   if (!dib) return result;
   const size_t stride = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
   auto* row = static_cast<uint8_t*>(bits);
@@ -98,16 +98,16 @@ struct MemoryCanvas::Impl {
   void DropKept() {
     reuse.Forget();
     if (keptDc && keptOriginal) SelectObject(keptDc, keptOriginal);
-    if (kept) DeleteObject(kept);
-    if (keptDc) DeleteDC(keptDc);
+    win32::DeleteCountedObject(kept);
+    win32::DeleteCountedDC(keptDc);
     keptDc = nullptr;
     kept = nullptr;
     keptOriginal = nullptr;
   }
   bool MakeKept() {
     if (keptDc) return true;
-    keptDc = CreateCompatibleDC(dc);
-    kept = keptDc ? CreateCompatibleBitmap(dc, width, height) : nullptr;
+    keptDc = win32::CountedCompatibleDC(dc);
+    kept = keptDc ? win32::CountedCompatibleBitmap(dc, width, height) : nullptr;
     keptOriginal = kept ? SelectObject(keptDc, kept) : nullptr;
     if (!keptOriginal) {
       DropKept();
@@ -119,8 +119,8 @@ struct MemoryCanvas::Impl {
   ~Impl() {
     DropKept();
     if (dc && original) SelectObject(dc, original);
-    if (own) DeleteObject(own);
-    if (dc) DeleteDC(dc);
+    win32::DeleteCountedObject(own);
+    win32::DeleteCountedDC(dc);
   }
 };
 
@@ -128,9 +128,9 @@ MemoryCanvas::MemoryCanvas(const Window* compatibleWith, int width, int height)
     : impl_(std::make_unique<Impl>()) {
   HWND window = compatibleWith ? static_cast<HWND>(compatibleWith->handle()) : nullptr;
   HDC reference = GetDC(window);
-  impl_->dc = CreateCompatibleDC(reference);
+  impl_->dc = win32::CountedCompatibleDC(reference);
   if (impl_->dc && width > 0 && height > 0) {
-    impl_->own = CreateCompatibleBitmap(reference, width, height);
+    impl_->own = win32::CountedCompatibleBitmap(reference, width, height);
     if (impl_->own) {
       impl_->original = SelectObject(impl_->dc, impl_->own);
       impl_->width = width;
@@ -150,10 +150,10 @@ void MemoryCanvas::Fill(Rgb colour) {
   impl_->reuse.Forget();
   if (!impl_->dc) return;
   RECT all{0, 0, impl_->width, impl_->height};
-  HBRUSH brush = CreateSolidBrush(RGB(colour.r, colour.g, colour.b));
+  HBRUSH brush = win32::CountedSolidBrush(RGB(colour.r, colour.g, colour.b));
   if (!brush) return;
   FillRect(impl_->dc, &all, brush);
-  DeleteObject(brush);
+  win32::DeleteCountedObject(brush);
 }
 
 void MemoryCanvas::Paint(const Scene& scene, double scale) {
@@ -215,7 +215,7 @@ void MemoryCanvas::SelectBitmap(Bitmap&& bitmap) {
   if (!previous) return;
   if (!impl_->original) impl_->original = previous;
   if (impl_->own) {  // the canvas's own bitmap is no longer shown
-    DeleteObject(impl_->own);
+    win32::DeleteCountedObject(impl_->own);
     impl_->own = nullptr;
   }
   impl_->width = bitmap.width();

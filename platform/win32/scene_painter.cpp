@@ -3,6 +3,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/win32/gdi_count.h"
 #include "platform/win32/gdiplus_flat.h"
 #include "platform/win32/gdiplus_use.h"
 
@@ -123,10 +124,10 @@ void PaintScene(HDC dc, const Scene& scene, double scale) {
 void PaintSceneStrokes(HDC dc, const Scene& scene, double scale, size_t first, size_t last, bool background) {
   if (background) {
     RECT all{0, 0, static_cast<LONG>(scene.width * scale + 0.5), static_cast<LONG>(scene.height * scale + 0.5)};
-    HBRUSH brush = CreateSolidBrush(RGB(scene.background.r, scene.background.g, scene.background.b));
+    HBRUSH brush = CountedSolidBrush(RGB(scene.background.r, scene.background.g, scene.background.b));
     if (brush) {
       FillRect(dc, &all, brush);
-      DeleteObject(brush);
+      DeleteCountedObject(brush);
     }
   }
   if (first >= last || first >= scene.strokes.size()) return;

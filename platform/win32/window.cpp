@@ -1,6 +1,7 @@
 // Window, the base of every window object, on Win32.
 #include <windows.h>
 
+#include "platform/win32/gdi_count.h"
 #include "platform/window.h"
 #include "platform/win32/window_registry.h"
 
@@ -26,6 +27,7 @@ bool Bind(Window& object, HWND hwnd, WNDPROC original, bool subclass) {
   }
   if (!SetPropW(hwnd, kObjectProperty, &object)) return false;
   WindowAccess::Handle(object) = hwnd;
+  CountWindowBound();
   st->original = original;
   if (subclass)
     st->original = reinterpret_cast<WNDPROC>(
@@ -45,6 +47,7 @@ void Unbind(Window& object) {
     if (GetPropW(hwnd, kObjectProperty) == &object) RemovePropW(hwnd, kObjectProperty);
   }
   WindowAccess::Handle(object) = nullptr;
+  CountWindowUnbound();
 }
 
 Window* ObjectOf(HWND hwnd) { return static_cast<Window*>(GetPropW(hwnd, kObjectProperty)); }
