@@ -104,6 +104,20 @@ TEST_F(DemoTest, PrintsTheDesignAndMeasuredGainsThatAgreeWithIt) {
   }
 }
 
+// The transfer function measured from the demo's own signal and output:
+// within 0.1 dB of the design over the band where the coherence is above
+// 0.99, drawn over the design in response-log.png.
+TEST_F(DemoTest, MeasuredResponseAgreesWithTheDesignOverTheBand) {
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(out, m, std::regex(R"(measured against designed over the band 4.085 kHz - 6.085 kHz \(coherence above 0.99, [0-9.]+ Hz bins, ([0-9]+) bins compared\): largest difference ([0-9.]+) dB)")))
+      << out;
+  EXPECT_GT(std::stoi(m[1]), 1000);
+  EXPECT_LE(std::stod(m[2]), 0.1);
+  const Picture log(In("response-log.png"));
+  EXPECT_EQ(log.width(), 1200);
+  EXPECT_EQ(log.height(), 800);
+}
+
 TEST_F(DemoTest, ProcessReproducesTheOutputFromTheSavedSettings) {
   ASSERT_EQ(Run("process '" + Module() + "' '" + In("input.wav") + "' '" + Path("again.wav") + "' --settings '" +
                 In("settings.bin") + "' --block 512 --ir '" + Path("ir.wav") + "'"),

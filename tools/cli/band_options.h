@@ -11,6 +11,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/band_spec.h"
+
 // The band's fields as asked. Frequencies in kHz, gains in dB.
 struct AskedBand {
   int32_t type = 1;
@@ -68,6 +70,9 @@ bool ParseBandType(const std::string& text, int32_t& type);
 const char* BandTypeKeyword(int32_t type);
 // The accepted spellings, for help and messages.
 std::string BandTypeSpellings();
+
+// The engine's value type of a requested band.
+BandSpec ToBandSpec(const AskedBand& band);
 
 // The request rules above; false with a one-line message naming the field,
 // its value and the rule, e.g. "--f0 30 kHz is above half the sample rate,

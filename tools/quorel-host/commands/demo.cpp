@@ -1,8 +1,10 @@
 // quorel-host demo [OUTDIR]: the whole road in one command. Makes its own
 // signal at 48 kHz, runs it through the module next to quorel-host with a
 // showcase band, writes the input, the filtered output, the approximate
-// impulse response, the response plot and the saved settings, and prints
-// the design beside the gains measured from the output.
+// impulse response, the response plot, the band's log-frequency response
+// with the transfer function measured from the signal and the output drawn
+// over it, and the saved settings, and prints the design beside the gains
+// and the response measured from the output.
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -24,6 +26,10 @@
 #include "tools/quorel-host/loading/module_loader.h"
 #include "tools/quorel-host/response/response_picture.h"
 #include "tools/quorel-host/settings/settings_file.h"
+#include "engine/design_band.h"
+#include "tools/quorel-host/cli/band_request.h"
+#include "tools/response/band_measurement.h"
+#include "tools/response/response_output.h"
 #endif
 
 namespace {
@@ -45,6 +51,8 @@ namespace fs = std::filesystem;
 
 constexpr int32_t kDemoRate = 48000;
 constexpr double kAgreementDb = 0.5;
+// The measured response over the band, where the coherence is above 0.99.
+constexpr double kResponseAgreementDb = 0.1;
 
 // The showcase band: an elliptic boost of even order. For even N the
 // elliptic band has gain GB at f0 and Gs far from the band.
@@ -138,11 +146,25 @@ int RunDemo() {
 
   const ResponsePlot plot = MakeResponsePlot(ir.data(), static_cast<int>(ir.size()), kDemoRate);
   const std::vector<uint8_t> settingsBytes = saved.ToBytes();
+
+  // The band the module saved, designed by the engine, against the transfer
+  // function measured from the signal and the output.
+  const BandSpec spec = ToBandSpec(ToAskedBand(saved));
+  const DesignOutcome design = DesignBand(spec);
+  if (!design.ok()) return Failure(std::string("the band is not designed: ") + DesignErrorRule(design.error));
+  BandMeasurement measurement;
+  if (!MeasureBand(signal.samples.data(), filtered.data(), static_cast<int64_t>(total), spec, design.cascade,
+                   measurement, error))
+    return Failure(error);
+  ResponseRequest logView;
+  logView.path = out("response-log.png");
+  logView.hz = LogSpacedHz(logView.fromHz, kDemoRate / 2.0, kPicturePoints);
   if (!WriteAudio(out("input.wav"), signal.samples, kDemoRate, error) ||
       !WriteAudio(out("filtered.wav"), filtered, kDemoRate, error) ||
       !WriteAudio(out("impulse-response.wav"), ir, kDemoRate, error) ||
       !WriteScenePng(plot.scene, 1, out("response.png"), error) ||
       !WriteScenePng(plot.scene, 2, out("response@2x.png"), error) ||
+      !WriteResponse(logView, spec, design.cascade, &measurement.measured, error) ||
       !WriteOutputFile(out("settings.bin"), settingsBytes.data(), settingsBytes.size(), error))
     return BadInput(error);
 
@@ -167,10 +189,14 @@ int RunDemo() {
     std::printf("gain at %g Hz (%s): measured %.2f dB, designed %.2f dB (%s)%s\n", m.frequencyHz, m.where,
                 measured, designed, m.rule, ok ? "" : "  <-- differs");
   }
+  const bool responseAgrees = measurement.agreement.bins > 0 && measurement.agreement.largestDb <= kResponseAgreementDb;
+  std::printf("%s%s\n", AgreementText(measurement).c_str(), responseAgrees ? "" : "  <-- differs");
   std::printf("wrote %s: input.wav, filtered.wav (64-bit float), impulse-response.wav (approx. IR, %zu "
-              "samples), response.png (%dx%d), response@2x.png, settings.bin\n",
-              outDir.string().c_str(), ir.size(), kPlotClientWidth, kPlotClientHeight);
+              "samples), response.png (%dx%d), response@2x.png, response-log.png (%dx%d, designed and "
+              "measured), settings.bin\n",
+              outDir.string().c_str(), ir.size(), kPlotClientWidth, kPlotClientHeight, logView.width, logView.height);
   if (!agree) return Failure("a measured gain differs from the design by more than 0.5 dB");
+  if (!responseAgrees) return Failure("the measured response differs from the design by more than 0.1 dB over the band");
   return kExitOk;
 }
 
