@@ -38,7 +38,10 @@ void designElliptic(int32_t N, double G0, double G, double GB, double w0, double
   const double e = bandEdgeParameter(G0, G, GB);
   const double es = std::sqrt((G * G - Gs * Gs) / (Gs * Gs - G0 * G0));
   const double k1 = e / es;
-  const double k = jacobi::ellipticDegree(N, k1, tol);
+  // k with its complement: near k = 1 the Jacobi functions need k', which
+  // k itself no longer holds.
+  const jacobi::Modulus m = jacobi::ellipticModulus(N, k1, tol);
+  const double k = m.k;
   const double order = static_cast<double>(N);
 
   Complex U0{0.0, 0.0};
@@ -59,13 +62,13 @@ void designElliptic(int32_t N, double G0, double G, double GB, double w0, double
       // the Landen products that asnNormalized and cdNormalized work with
       // (π for k = 1, the single step of cd), so the limit matches the
       // general row for tiny G and stays finite when k is exactly 1.
-      const double limit = G0 * e * order * jacobi::landenK(k1, tol) / jacobi::landenK(k, tol);
+      const double limit = G0 * e * order * jacobi::landenK(k1, tol) / jacobi::landenK(m, tol);
       setRow3(num0, 0.0, limit, 0.0);
     } else {
-      const Complex z = jacobi::cdNormalized({U0.re - 1.0, U0.im}, k, tol);
+      const Complex z = jacobi::cdNormalized({U0.re - 1.0, U0.im}, m, tol);
       setRow3(num0, G * WB, G / z.im, 0.0);
     }
-    const Complex p = jacobi::cdNormalized({V0.re - 1.0, V0.im}, k, tol);
+    const Complex p = jacobi::cdNormalized({V0.re - 1.0, V0.im}, m, tol);
     setRow3(den0, WB, 1.0 / p.im, 0.0);
   }
 
@@ -73,13 +76,13 @@ void designElliptic(int32_t N, double G0, double G, double GB, double w0, double
     const double ui = (2.0 * i - 1.0) / order;
     Complex zero;
     if (G0 == 0.0) {
-      zero = jacobi::complexDivide({0.0, 1.0}, k * jacobi::cdNormalized({ui, 0.0}, k, tol));
+      zero = jacobi::complexDivide({0.0, 1.0}, k * jacobi::cdNormalized({ui, 0.0}, m, tol));
     } else if (G == 0.0) {
-      zero = jacobi::timesJ(jacobi::cdNormalized({ui, 0.0}, k, tol));
+      zero = jacobi::timesJ(jacobi::cdNormalized({ui, 0.0}, m, tol));
     } else {
-      zero = jacobi::timesJ(jacobi::cdNormalized({ui - U0.re, -U0.im}, k, tol));
+      zero = jacobi::timesJ(jacobi::cdNormalized({ui - U0.re, -U0.im}, m, tol));
     }
-    const Complex pole = jacobi::timesJ(jacobi::cdNormalized({ui - V0.re, -V0.im}, k, tol));
+    const Complex pole = jacobi::timesJ(jacobi::cdNormalized({ui - V0.re, -V0.im}, m, tol));
     writePointRow(c.analogNum + kAnalogStride * i, zero, WB);
     writePointRow(c.analogDen + kAnalogStride * i, pole, WB);
   }

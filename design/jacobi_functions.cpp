@@ -39,16 +39,34 @@ double symmetricRemainder(double x, double y) {
 
 }  // namespace
 
-Complex cdNormalized(Complex u, double k, double tol) {
+namespace {
+
+// cos(u·π/2) for complex u.
+Complex cosineOfQuarterPeriods(Complex u) {
   const double x = u.re * kPi / 2.0;
   const double y = u.im * kPi / 2.0;
-  const Complex w{std::cos(x) * std::cosh(y), -(std::sin(x) * std::sinh(y))};
+  return {std::cos(x) * std::cosh(y), -(std::sin(x) * std::sinh(y))};
+}
+
+Complex descend(Complex w, const double (&terms)[kLandenCapacity], int n) {
+  for (int i = n - 1; i >= 0; --i) w = landenStep(w, terms[i]);
+  return w;
+}
+
+}  // namespace
+
+Complex cdNormalized(Complex u, double k, double tol) {
+  const Complex w = cosineOfQuarterPeriods(u);
   if (k == 1.0) return landenStep(w, 1.0);
   double terms[kLandenCapacity];
-  const int n = landenSequence(k, tol, terms);
-  Complex v = w;
-  for (int i = n - 1; i >= 0; --i) v = landenStep(v, terms[i]);
-  return v;
+  return descend(w, terms, landenSequence(k, tol, terms));
+}
+
+Complex cdNormalized(Complex u, Modulus m, double tol) {
+  if (m.kc == 0.0) return cdNormalized(u, 1.0, tol);
+  const Complex w = cosineOfQuarterPeriods(u);
+  double terms[kLandenCapacity];
+  return descend(w, terms, landenSequence(m, tol, terms));
 }
 
 Complex asnNormalized(Complex w, double k, double tol) {

@@ -20,15 +20,41 @@ int landenSequence(double k, double t, double (&terms)[kLandenCapacity]) {
   return n;
 }
 
+int landenSequence(Modulus m, double t, double (&terms)[kLandenCapacity]) {
+  if (m.kc >= kComplementFromBelow) return landenSequence(m.k, t, terms);
+  // k' = 0 is the modulus 1, whose terms stay at 1 up to the capacity.
+  if (m.kc == 0.0) return landenSequence(1.0, t, terms);
+  // μ = (k/(1 + k'))² = (1 − k')/(1 + k'), with the complement of μ,
+  // 2·sqrt(k')/(1 + k'), carried while it is small; once it is not, the
+  // terms descend from μ as from any modulus.
+  int n = 0;
+  double c = m.k;
+  double cc = m.kc;
+  while (c > t && n < kLandenCapacity) {
+    if (cc < 0.5) {
+      c = (1.0 - cc) / (1.0 + cc);
+      cc = 2.0 * std::sqrt(cc) / (1.0 + cc);
+    } else {
+      const double q = c / (1.0 + std::sqrt(1.0 - c * c));
+      c = q * q;
+    }
+    terms[n++] = c;
+  }
+  return n;
+}
+
 namespace {
 
 // (π/2)·∏(1 + μi) over the Landen terms of k.
-double landenProduct(double k, double tol) {
-  double terms[kLandenCapacity];
-  const int n = landenSequence(k, tol, terms);
+double productOfTerms(const double (&terms)[kLandenCapacity], int n) {
   double product = 1.0;
   for (int i = 0; i < n; ++i) product *= 1.0 + terms[i];
   return kPi / 2.0 * product;
+}
+
+double landenProduct(double k, double tol) {
+  double terms[kLandenCapacity];
+  return productOfTerms(terms, landenSequence(k, tol, terms));
 }
 
 // K near k = 1 (kc = k' small), or K' near k = 0 (kc = k small):
@@ -50,6 +76,12 @@ double ellipticK(double k, double tol) {
 double landenK(double k, double tol) {
   if (k == 1.0) return kPi / 2.0 * (1.0 + 1.0);
   return landenProduct(k, tol);
+}
+
+double landenK(Modulus m, double tol) {
+  if (m.kc == 0.0) return landenK(1.0, tol);
+  double terms[kLandenCapacity];
+  return productOfTerms(terms, landenSequence(m, tol, terms));
 }
 
 double ellipticRatio(double k, double tol) {
