@@ -25,6 +25,7 @@ constexpr double kLandenThreshold = 2.220446049250313e-16;  // 2^-52, the design
 // gives ζ(z) = z⁻¹·(c − ρ²·z⁻¹)/(1 − c·z⁻¹), the exact band shift when ρ = 1.
 struct Rotation {
   Real c;
+  Real d;
   Real rho2;
   Real oneMinusRho2;
 };
@@ -32,7 +33,7 @@ struct Rotation {
 Rotation rotationOf(double c, double d) {
   const Real cl = c, dl = d;
   const Real rho2 = cl * cl + dl * dl;
-  return {cl, rho2, (1.0L - cl * cl) - dl * dl};
+  return {cl, dl, rho2, (1.0L - cl * cl) - dl * dl};
 }
 
 // ζ at z = e^{jω}. The sines and cosines are taken in double (long double
@@ -44,6 +45,8 @@ Rotation rotationOf(double c, double d) {
 Cplx delayAt(const Rotation& r, Real omega) {
   const double w = static_cast<double>(omega);
   const Real cosw = std::cos(w), sinw = std::sin(w);
+  // d = 0 (w0 exactly 0 or π): the delay is c·z⁻¹.
+  if (r.d == 0) return r.c * Cplx(cosw, -sinw);
   Real cMinusCos, oneMinusCCos;
   if (r.c >= 0) {
     const Real s = std::sin(w / 2);
@@ -104,8 +107,14 @@ Real gainAwayFromPoles(const SectionCascade& c, int32_t rows, const Rotation& r,
 }
 
 // 1 − |z| of the two poles z = 1/v that one root ζr of a row's denominator
-// gives: ρ²·v² − c·(1 + ζr)·v + ζr = 0.
+// gives: ρ²·v² − c·(1 + ζr)·v + ζr = 0. With d = 0 (w0 exactly 0 or π) the
+// delay is c·z⁻¹ and the second state of each rotation, at z = c, is never
+// fed: the one pole is v = ζr/c.
 Real poleMarginOfRoot(const Rotation& r, Cplx zetaRoot) {
+  if (r.d == 0) {
+    const Real v = std::abs(zetaRoot) / std::fabs(r.c);
+    return v == 0 ? -INFINITY : 1 - 1 / v;
+  }
   const Cplx b = r.c * (Real(1) + zetaRoot);
   const Cplx disc = std::sqrt(b * b - Real(4) * r.rho2 * zetaRoot);
   // The larger root without cancellation, the other from the product.
@@ -153,6 +162,19 @@ void bandPair(Real w0, Real theta, Real& lower, Real& upper) {
   upper = centre + theta / 2;
 }
 
+// Which of the pair are frequencies of their own: at w0 exactly 0 (π) the
+// delay is ±z⁻¹, the band a shelf, and the lower (upper) frequency of every
+// pair is the centre itself.
+struct PairMembers {
+  bool lower = true, upper = true;
+};
+
+PairMembers pairMembers(const Rotation& r) {
+  PairMembers m;
+  if (r.d == 0) (r.c > 0 ? m.lower : m.upper) = false;
+  return m;
+}
+
 // Prototype frequency θ of analog frequency w (1 = band edge): tan(θ/2) = w·WB.
 Real prototypeAngle(Real w, Real WB) {
   return std::isinf(w) ? kPiL : 2 * std::atan(static_cast<double>(w * WB));
@@ -196,6 +218,7 @@ struct StopExtreme {
 
 void stopBandPoints(const AskedBand& b, const SectionCascade& rows, int32_t rowCount, const Rotation& r,
                     StopExtreme& extreme) {
+  const PairMembers members = pairMembers(r);
   const Real WB = std::tan(b.Dw / 2);
   const int32_t half = b.N / 2;
   jacobi::Modulus m{0.0, 1.0};
@@ -220,8 +243,8 @@ void stopBandPoints(const AskedBand& b, const SectionCascade& rows, int32_t rowC
     }
     Real lower, upper;
     bandPair(b.w0, prototypeAngle(w, WB), lower, upper);
-    extreme.take(gainAwayFromPoles(rows, rowCount, r, lower), lower);
-    if (upper != lower) extreme.take(gainAwayFromPoles(rows, rowCount, r, upper), upper);
+    if (members.lower) extreme.take(gainAwayFromPoles(rows, rowCount, r, lower), lower);
+    if (members.upper && upper != lower) extreme.take(gainAwayFromPoles(rows, rowCount, r, upper), upper);
   }
 }
 
@@ -260,8 +283,9 @@ void CheckDesign(const AskedBand& b, const SectionCascade& rows, double c, doubl
     judge.at(GainPoint::Centre, b.w0, centreGain(b));
     Real lower, upper;
     bandPair(b.w0, Real(b.Dw), lower, upper);
-    judge.at(GainPoint::LowerEdge, lower, b.GB);
-    judge.at(GainPoint::UpperEdge, upper, b.GB);
+    const PairMembers members = pairMembers(r);
+    if (members.lower) judge.at(GainPoint::LowerEdge, lower, b.GB);
+    if (members.upper) judge.at(GainPoint::UpperEdge, upper, b.GB);
     if (b.type == ChebyshevII || b.type == Elliptic) {
       StopExtreme extreme{b.G > b.G0};
       stopBandPoints(b, rows, rowCount, r, extreme);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/band_rules.h"
+#include "engine/filter_kernel.h"
 
 namespace {
 
@@ -52,6 +53,9 @@ const char* DesignErrorRule(DesignError error) {
     case DesignError::StopGainOutOfOrder: return "Gs must lie strictly between G0 and GB for an elliptic band";
     case DesignError::NotFinite: return "the design gives coefficients that are not finite";
     case DesignError::NotStable: return "the design gives a section that is not stable";
+    case DesignError::PoleTooNearCircle:
+      return "every pole must keep the margin from the unit circle that the filter holds in double precision";
+    case DesignError::GainNotRealised: return "the design must realise the asked gains within 0.01 dB";
   }
   return "unknown reason";
 }
@@ -83,7 +87,20 @@ DesignError CheckRunnable(const SectionCascade& c, int32_t rows, double w0) {
   return DesignError::None;
 }
 
-DesignError DesignRows(const BandSpec& s, const SectionCascade& c) {
+AskedBand AskedBandOf(const BandSpec& s) {
+  AskedBand b;
+  b.type = s.type;
+  b.N = s.N;
+  b.G0 = s.G0;
+  b.G = s.G;
+  b.GB = s.GB;
+  b.Gs = s.Gs;
+  b.w0 = RadiansPerSample(s.f0, s.Fs);
+  b.Dw = RadiansPerSample(s.Df, s.Fs);
+  return b;
+}
+
+DesignError DesignRows(const BandSpec& s, const SectionCascade& c, DesignCheck* check) {
   const double w0 = RadiansPerSample(s.f0, s.Fs);
   const double Dw = RadiansPerSample(s.Df, s.Fs);
   switch (s.type) {
@@ -93,7 +110,20 @@ DesignError DesignRows(const BandSpec& s, const SectionCascade& c) {
     case Elliptic: designElliptic(s.N, s.G0, s.G, s.GB, w0, Dw, s.Gs, kDesignTolerance, c); break;
     default: return DesignError::UnknownType;
   }
-  return CheckRunnable(c, sectionCount(s.N) + 1, w0);
+  const DesignError runnable = CheckRunnable(c, sectionCount(s.N) + 1, w0);
+  if (runnable != DesignError::None) return runnable;
+  // The rotation the running filter turns its delays by.
+  double cosine, sine;
+  RotationCoefficients(w0, &cosine, &sine);
+  DesignCheck local;
+  DesignCheck& result = check ? *check : local;
+  CheckDesign(AskedBandOf(s), c, cosine, sine, result);
+  switch (result.verdict) {
+    case CheckVerdict::Accepted: return DesignError::None;
+    case CheckVerdict::PoleMargin: return DesignError::PoleTooNearCircle;
+    case CheckVerdict::Gain: return DesignError::GainNotRealised;
+  }
+  return DesignError::GainNotRealised;
 }
 
 DesignOutcome DesignBand(const BandSpec& spec) {
@@ -103,7 +133,7 @@ DesignOutcome DesignBand(const BandSpec& spec) {
   Cascade c = Cascade::ForOrder(spec.N);
   c.w0 = RadiansPerSample(spec.f0, spec.Fs);
   c.Dw = RadiansPerSample(spec.Df, spec.Fs);
-  out.error = DesignRows(spec, c.view());
+  out.error = DesignRows(spec, c.view(), &out.check);
   if (out.ok()) out.cascade = std::move(c);
   return out;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "design/design.h"
+#include "design/design_check.h"
 #include "engine/band_spec.h"
 #include "engine/cascade.h"
 
@@ -24,6 +25,10 @@ enum class DesignError {
   // The design itself (CheckRunnable).
   NotFinite,  // a coefficient or w0 is not finite
   NotStable,  // a prototype denominator is not strictly stable
+  // The design check (CheckDesign, design/design_check.h), on a design that
+  // is finite and stable: the details are in the DesignCheck.
+  PoleTooNearCircle,  // a pole closer to the unit circle than kPoleMarginNeeded
+  GainNotRealised,    // a realised gain more than kGainToleranceDb from the asked one
 };
 
 // The rule a reason breaks, as a short sentence without a final stop, e.g.
@@ -41,15 +46,21 @@ DesignError CheckRunnable(const SectionCascade& rows, int32_t rowCount, double w
 
 // The design step on caller-owned rows (sectionCount(spec.N) + 1 of each
 // array), at w0 and Dw of RadiansPerSample(f0 and Df, Fs), then the check of
-// CheckRunnable. No request rules, no allocation: the module designs the
-// values its dialog and saved settings hold into its records with it. An
-// unknown type designs nothing (UnknownType).
-DesignError DesignRows(const BandSpec& spec, const SectionCascade& rows);
+// CheckRunnable and, when that passes, the design check run with the
+// kernel's rotation coefficients (its result in *check when given). No
+// request rules, no allocation: the module designs the values its dialog and
+// saved settings hold into its records with it. An unknown type designs
+// nothing (UnknownType).
+DesignError DesignRows(const BandSpec& spec, const SectionCascade& rows, DesignCheck* check = nullptr);
+
+// The band of a spec as the design check takes it.
+AskedBand AskedBandOf(const BandSpec& spec);
 
 // The cascade of a requested band, or why there is none.
 struct DesignOutcome {
   Cascade cascade;  // the design when ok(); empty otherwise
   DesignError error = DesignError::None;
+  DesignCheck check;  // the design check's findings, when the design got that far
   bool ok() const { return error == DesignError::None; }
 };
 

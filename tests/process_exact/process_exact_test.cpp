@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "design/design.h"
+#include "engine/design_band.h"
 #include "engine/filter_kernel.h"
 #include "module/plugin.h"
 #include "tools/quorel-host/loading/host_session.h"
@@ -75,7 +76,7 @@ int32_t RateFor(double fraction, double target, int32_t step, std::mt19937_64& r
   return 0;
 }
 
-Case RandomCase(int32_t type, Centre centre, std::mt19937_64& rng) {
+Case DrawCase(int32_t type, Centre centre, std::mt19937_64& rng) {
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   const auto between = [&](double lo, double hi) { return lo + (hi - lo) * unit(rng); };
   Case c;
@@ -108,6 +109,27 @@ Case RandomCase(int32_t type, Centre centre, std::mt19937_64& rng) {
   s.Gs = type == Elliptic ? s.GB * between(0.05, 0.5) : 0.01;
   s.bypass = 0;
   return c;
+}
+
+// A drawn case whose design the effect installs: a band that double
+// precision cannot run (a steep elliptic one at a high order) is refused by
+// the design check and would leave the identity running.
+Case RandomCase(int32_t type, Centre centre, std::mt19937_64& rng) {
+  for (;;) {
+    Case c = DrawCase(type, centre, rng);
+    const SavedSettings& s = c.settings;
+    BandSpec spec;
+    spec.type = static_cast<FilterType>(s.type);
+    spec.N = s.N;
+    spec.Fs = s.Fs;
+    spec.f0 = s.f0;
+    spec.Df = s.Df;
+    spec.G = s.G;
+    spec.GB = s.GB;
+    spec.Gs = s.Gs;
+    Cascade rows = Cascade::ForOrder(spec.N);
+    if (DesignRows(spec, rows.view()) == DesignError::None) return c;
+  }
 }
 
 // How a case's input runs: noise; noise at 1e-305 and then silence (the
