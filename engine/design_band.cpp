@@ -111,13 +111,15 @@ DesignError DesignRows(const BandSpec& s, const SectionCascade& c, DesignCheck* 
     default: return DesignError::UnknownType;
   }
   const DesignError runnable = CheckRunnable(c, sectionCount(s.N) + 1, w0);
-  if (runnable != DesignError::None) return runnable;
+  // An unstable design's margins are still reported to a caller that asks.
+  if (runnable != DesignError::None && !(runnable == DesignError::NotStable && check)) return runnable;
   // The rotation the running filter turns its delays by.
   double cosine, sine;
   RotationCoefficients(w0, &cosine, &sine);
   DesignCheck local;
   DesignCheck& result = check ? *check : local;
   CheckDesign(AskedBandOf(s), c, cosine, sine, result);
+  if (runnable != DesignError::None) return runnable;
   switch (result.verdict) {
     case CheckVerdict::Accepted: return DesignError::None;
     case CheckVerdict::PoleMargin: return DesignError::PoleTooNearCircle;
