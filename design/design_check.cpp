@@ -216,7 +216,7 @@ struct StopExtreme {
   }
 };
 
-void stopBandPoints(const AskedBand& b, const SectionCascade& rows, int32_t rowCount, const Rotation& r,
+void stopBandPoints(const DesignTarget& b, const SectionCascade& rows, int32_t rowCount, const Rotation& r,
                     StopExtreme& extreme) {
   const PairMembers members = pairMembers(r);
   const Real WB = std::tan(b.Dw / 2);
@@ -250,14 +250,14 @@ void stopBandPoints(const AskedBand& b, const SectionCascade& rows, int32_t rowC
 
 // The centre gain the type gives: GB for even Chebyshev I and elliptic
 // orders (their band ripples down to GB at f0), G otherwise.
-double centreGain(const AskedBand& b) {
+double centreGain(const DesignTarget& b) {
   const bool even = sectionRemainder(b.N) == 0;
   return even && (b.type == ChebyshevI || b.type == Elliptic) ? b.GB : b.G;
 }
 
 }  // namespace
 
-void CheckDesign(const AskedBand& b, const SectionCascade& rows, double c, double d, DesignCheck& out) {
+void CheckDesign(const DesignTarget& b, const SectionCascade& rows, double c, double d, DesignCheck& out) {
   out = DesignCheck{};
   const int32_t rowCount = sectionCount(b.N) + 1;
   const Rotation r = rotationOf(c, d);

@@ -9,7 +9,7 @@
 #include "design/design.h"
 
 // The band as asked: gains in dB, frequencies in radians per sample.
-struct AskedBand {
+struct DesignTarget {
   FilterType type = Butterworth;
   int32_t N = 1;
   double G0 = 0.0, G = 0.0, GB = 0.0, Gs = 0.0;
@@ -58,6 +58,6 @@ struct DesignCheck {
 // Checks rows 0..sectionCount(band.N) of `rows` (their protoNum and
 // protoDen, as the running filter reads them) run with rotation
 // coefficients c and d. A flat band (G equal to G0) is checked at f0 alone.
-void CheckDesign(const AskedBand& band, const SectionCascade& rows, double c, double d, DesignCheck& out);
+void CheckDesign(const DesignTarget& band, const SectionCascade& rows, double c, double d, DesignCheck& out);
 
 const char* GainPointName(GainPoint point);

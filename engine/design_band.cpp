@@ -87,8 +87,8 @@ DesignError CheckRunnable(const SectionCascade& c, int32_t rows, double w0) {
   return DesignError::None;
 }
 
-AskedBand AskedBandOf(const BandSpec& s) {
-  AskedBand b;
+DesignTarget DesignTargetOf(const BandSpec& s) {
+  DesignTarget b;
   b.type = s.type;
   b.N = s.N;
   b.G0 = s.G0;
@@ -118,7 +118,7 @@ DesignError DesignRows(const BandSpec& s, const SectionCascade& c, DesignCheck* 
   RotationCoefficients(w0, &cosine, &sine);
   DesignCheck local;
   DesignCheck& result = check ? *check : local;
-  CheckDesign(AskedBandOf(s), c, cosine, sine, result);
+  CheckDesign(DesignTargetOf(s), c, cosine, sine, result);
   if (runnable != DesignError::None) return runnable;
   switch (result.verdict) {
     case CheckVerdict::Accepted: return DesignError::None;

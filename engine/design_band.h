@@ -54,7 +54,7 @@ DesignError CheckRunnable(const SectionCascade& rows, int32_t rowCount, double w
 DesignError DesignRows(const BandSpec& spec, const SectionCascade& rows, DesignCheck* check = nullptr);
 
 // The band of a spec as the design check takes it.
-AskedBand AskedBandOf(const BandSpec& spec);
+DesignTarget DesignTargetOf(const BandSpec& spec);
 
 // The cascade of a requested band, or why there is none.
 struct DesignOutcome {
