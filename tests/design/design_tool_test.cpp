@@ -175,3 +175,34 @@ TEST(DesignTool, JsonReadsBackToTheDesignBitForBit) {
     }
   }
 }
+
+// Every design carries the check's verdict: exit 0 and "accepted" for a band
+// the filter runs; exit 3 with the row and its margin, or the point and its
+// gains, for one it refuses, whose coefficients only --force prints.
+TEST(DesignTool, TheCheckDecidesTheExitStatus) {
+  const char* accepted = "--type elliptic --order 8 --fs 48 --f0 5 --df 1 --g 6 --gb 3 --gs 0.5";
+  const char* refused = "--type elliptic --order 16 --fs 48 --f0 5 --df 1 --g 6 --gb 3 --gs 0.5";
+  const ToolRun ok = runTool(accepted);
+  EXPECT_EQ(ok.status, 0) << ok.err;
+  EXPECT_TRUE(ok.err.empty()) << ok.err;
+  EXPECT_NE(ok.out.find("check accepted: smallest pole margin"), std::string::npos) << ok.out;
+
+  const ToolRun no = runTool(refused);
+  EXPECT_EQ(no.status, 3);
+  EXPECT_TRUE(no.out.empty()) << no.out;
+  EXPECT_NE(no.err.find("refused: row 1 has a pole"), std::string::npos) << no.err;
+  EXPECT_NE(no.err.find("3.86e-12 needed"), std::string::npos) << no.err;
+
+  const ToolRun forced = runTool(std::string(refused) + " --force --json");
+  EXPECT_EQ(forced.status, 3);
+  EXPECT_EQ(forced.err, no.err);
+  const json_reader::Value v = json_reader::parse(forced.out);
+  EXPECT_FALSE(v["check"]["accepted"].truth);
+  EXPECT_EQ(v["check"]["marginRow"].number, 1);
+  EXPECT_LT(v["check"]["margin"].number, v["check"]["marginNeeded"].number);
+  EXPECT_EQ(v["sections"].items.size(), 9u);
+
+  const json_reader::Value good = json_reader::parse(runTool(std::string(accepted) + " --json").out);
+  EXPECT_TRUE(good["check"]["accepted"].truth);
+  EXPECT_GE(good["check"]["margin"].number, good["check"]["marginNeeded"].number);
+}

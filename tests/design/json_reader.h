@@ -1,5 +1,5 @@
 // A small JSON reader for the tests of quorel-design: objects, arrays,
-// strings without escapes, numbers (read with strtod) and null.
+// strings without escapes, numbers (read with strtod), true, false and null.
 #pragma once
 
 #include <cstdlib>
@@ -12,7 +12,8 @@
 namespace json_reader {
 
 struct Value {
-  enum Kind { Null, Number, String, Array, Object } kind = Null;
+  enum Kind { Null, Boolean, Number, String, Array, Object } kind = Null;
+  bool truth = false;
   double number = 0;
   std::string text;
   std::vector<Value> items;
@@ -91,6 +92,10 @@ class Reader {
       v.text = string();
     } else if (s_.compare(pos_, 4, "null") == 0) {
       pos_ += 4;
+    } else if (s_.compare(pos_, 4, "true") == 0 || s_.compare(pos_, 5, "false") == 0) {
+      v.kind = Value::Boolean;
+      v.truth = s_[pos_] == 't';
+      pos_ += v.truth ? 4 : 5;
     } else {
       // JSON number grammar: -?digits[.digits][(e|E)[+-]digits]
       const size_t start = pos_;

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "design/design.h"
+#include "design/design_check.h"
 #include "design/jacobi.h"
 #include "design_test_support.h"
 
@@ -55,7 +56,7 @@ TEST(NoAllocation, CounterSeesAnAllocation) {
   EXPECT_GT(g_allocations.load(), before);
 }
 
-TEST(NoAllocation, DesignersAllocateNothing) {
+TEST(NoAllocation, DesignersAndTheirCheckAllocateNothing) {
   const FilterType types[] = {Butterworth, ChebyshevI, ChebyshevII, Elliptic};
   const Band bands[] = {{0.0, 12.0, 11.0, 1.0, 1.1, 0.4},      // boost
                         {0.0, -12.0, -11.0, -1.0, 0.0, 0.4},   // cut, low shelf
@@ -74,6 +75,11 @@ TEST(NoAllocation, DesignersAllocateNothing) {
       for (int N = 1; N <= 20; ++N) {
         designByType(type, N, band, stores[N - 1]);
         sink += stores[N - 1].num[0];
+        // The design check runs on every redesign too.
+        DesignCheck check;
+        CheckDesign({type, N, band.G0, band.G, band.GB, band.Gs, band.w0, band.Dw}, stores[N - 1].view(),
+                    std::cos(band.w0), std::sin(band.w0), check);
+        sink += check.margin;
       }
   sink += jacobi::ellipticDegree(7, 0.01, kTol) + jacobi::asnNormalized({0.0, 2.0}, 0.3, kTol).im +
           jacobi::cdNormalized({0.2, 0.1}, 0.6, kTol).re + jacobi::snNormalized(0.4, 0.7);

@@ -74,6 +74,33 @@ TEST_F(FilterGuard, AnUnstableDesignLeavesThePreviousFilterRunning) {
   }
 }
 
+// Stable coefficients whose poles lie nearer the unit circle than the
+// filter holds in double precision (a steep elliptic band at order 16): the
+// design check refuses it, so the previous filter keeps running.
+TEST_F(FilterGuard, ADesignTheCheckRefusesLeavesThePreviousFilterRunning) {
+  Load(Boost(4, 6));
+  fx->Start();
+  const RunningFilter* before = fx->runningFilter.current();
+  ASSERT_NE(before, nullptr);
+  const std::vector<double> protoDen(before->protoDen.get(), before->protoDen.get() + 3 * before->rows);
+
+  SavedSettings steep = Boost(4, 16);
+  steep.f0 = 5.0;
+  steep.Df = 1.0;
+  steep.G = 6.0;
+  steep.GB = 3.0;
+  steep.Gs = 0.5;
+  Load(steep);
+  const BandRecord& edited = fx->records[kEditedRecord];
+  ASSERT_EQ(edited.N, 16);
+  ASSERT_TRUE(IsRunnable(edited, edited.rows()));  // only the check refuses it
+  const RunningFilter* running = fx->runningFilter.current();
+  ASSERT_NE(running, nullptr);
+  EXPECT_EQ(std::vector<double>(running->protoDen.get(), running->protoDen.get() + 3 * running->rows), protoDen);
+  EXPECT_EQ(fx->records[kLiveRecord].N, 6);
+  ExpectWorking();
+}
+
 TEST_F(FilterGuard, AnUnstableFirstDesignPassesTheSignalUnchanged) {
   Load(Unstable());
   fx->Start();

@@ -16,8 +16,6 @@ namespace design_cli {
 
 namespace {
 
-constexpr double kLandenTolerance = 2.220446049250313e-16;  // 2^-52, as the effect fixes it
-
 void appendNumber(std::string& out, double v) {
   if (!std::isfinite(v)) {
     out += "null";
@@ -71,6 +69,7 @@ struct CommandLine {
   std::string response;
   CLI::Option* responseOption = nullptr;
   ResponseOptions responseOptions;
+  bool force = false;
 
   CommandLine() {
     SetUpProgram(app, "quorel-design");
@@ -81,9 +80,12 @@ struct CommandLine {
                                     "phase and group delay over a log frequency axis, or data (.csv, .json)")
                          ->type_name("OUT");
     responseOptions.Add(app);
+    app.add_flag("--force", force, "print the coefficients of a design the check refuses too (exit status 3 still)");
     app.footer("Frequencies: a bare number is kHz. G equal to G0 is the pass-through design; GB and Gs are then "
-               "not checked.\nExit status: 0 success, 1 the design could not be written, 2 a usage error or a "
-               "band that is refused.");
+               "not checked.\nEvery design is checked: its poles must keep the margin from the unit circle that "
+               "the filter holds in double precision and its gains must be the asked ones within 0.01 dB.\n"
+               "Exit status: 0 success, 1 the design could not be written, 2 a usage error or a band that is "
+               "refused before its design, 3 a design the check refuses (printed only with --force).");
   }
 };
 
@@ -133,6 +135,7 @@ bool parseArguments(int argc, const char* const* argv, DesignRequest& request, s
         return false;
       }
   }
+  request.force = line.force;
   return true;
 }
 
@@ -171,15 +174,43 @@ DesignResult runDesign(const DesignRequest& request) {
   r.den.assign(5 * rows, 0.0);
   const SectionCascade c{r.analogNum.data(), r.analogDen.data(), r.protoNum.data(),
                          r.protoDen.data(),  r.num.data(),       r.den.data()};
-  switch (request.type) {
-    case Butterworth: designButterworth(r.N, request.g0, request.g, request.gb, r.w0, r.Dw, c); break;
-    case ChebyshevI: designChebyshev1(r.N, request.g0, request.g, request.gb, r.w0, r.Dw, c); break;
-    case ChebyshevII: designChebyshev2(r.N, request.g0, request.g, request.gb, r.w0, r.Dw, c); break;
-    case Elliptic:
-      designElliptic(r.N, request.g0, request.g, request.gb, r.w0, r.Dw, request.gs, kLandenTolerance, c);
-      break;
-  }
+  BandSpec spec;
+  spec.type = request.type;
+  spec.N = request.order;
+  spec.Fs = request.fs;
+  spec.f0 = request.f0;
+  spec.Df = request.df;
+  spec.G0 = request.g0;
+  spec.G = request.g;
+  spec.GB = request.gb;
+  spec.Gs = request.gs;
+  r.error = DesignRows(spec, c, &r.check);
   return r;
+}
+
+std::string checkText(const DesignResult& r) {
+  char buf[400];
+  const DesignCheck& c = r.check;
+  if (r.error == DesignError::None) {
+    std::snprintf(buf, sizeof buf,
+                  "accepted: smallest pole margin %.3g (row %d, %.3g needed), gains within %.2g dB of the asked "
+                  "(largest difference %.3g dB, at %s)",
+                  c.margin, static_cast<int>(c.marginRow), c.marginNeeded, kGainToleranceDb,
+                  std::fabs(c.gainRealised - c.gainAsked), GainPointName(c.gainPoint));
+  } else if (r.error == DesignError::PoleTooNearCircle || r.error == DesignError::NotStable) {
+    std::snprintf(buf, sizeof buf,
+                  "refused: row %d has a pole %s the unit circle (margin 1 - |p| = %.3g; %.3g needed to run in "
+                  "double precision)",
+                  static_cast<int>(c.marginRow), c.margin > 0 ? "this near" : "on or outside", c.margin,
+                  c.marginNeeded);
+  } else if (r.error == DesignError::GainNotRealised) {
+    std::snprintf(buf, sizeof buf,
+                  "refused: the gain at %s (%.9g rad/sample) is %.6g dB, asked %.6g dB (more than %.2g dB off)",
+                  GainPointName(c.gainPoint), c.gainFrequency, c.gainRealised, c.gainAsked, kGainToleranceDb);
+  } else {
+    std::snprintf(buf, sizeof buf, "refused: %s", DesignErrorRule(r.error));
+  }
+  return buf;
 }
 
 std::string formatTable(const DesignRequest& request, const DesignResult& result) {
@@ -198,6 +229,7 @@ std::string formatTable(const DesignRequest& request, const DesignResult& result
     out += buf;
   }
   out += "\n";
+  out += "check " + checkText(result) + "\n";
   for (int i = 0; i <= result.L; ++i) {
     std::snprintf(buf, sizeof buf, "row %d\n", i);
     out += buf;
@@ -216,6 +248,20 @@ std::string formatJson(const DesignRequest& request, const DesignResult& result)
   appendNumber(out, result.w0);
   out += ", \"Dw\": ";
   appendNumber(out, result.Dw);
+  out += ", \"check\": {\"accepted\": ";
+  out += result.error == DesignError::None ? "true" : "false";
+  out += ", \"text\": \"" + checkText(result) + "\", \"marginRow\": " + std::to_string(result.check.marginRow) +
+         ", \"margin\": ";
+  appendNumber(out, result.check.margin);
+  out += ", \"marginNeeded\": ";
+  appendNumber(out, result.check.marginNeeded);
+  out += ", \"gainFrequency\": ";
+  appendNumber(out, result.check.gainFrequency);
+  out += ", \"gainAsked\": ";
+  appendNumber(out, result.check.gainAsked);
+  out += ", \"gainRealised\": ";
+  appendNumber(out, result.check.gainRealised);
+  out += "}";
   out += ", \"sections\": [";
   for (int i = 0; i <= result.L; ++i) {
     if (i) out += ", ";

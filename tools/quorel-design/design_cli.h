@@ -8,6 +8,7 @@
 
 #include "design/design.h"
 #include "tools/response/response_output.h"
+#include "engine/design_band.h"
 
 namespace design_cli {
 
@@ -20,6 +21,7 @@ struct DesignRequest {
   bool json = false;
   bool hasResponse = false;  // --response OUT: the band's response as a file too
   ResponseRequest response;
+  bool force = false;      // print a refused design's coefficients too
   bool help = false;       // --help or --version: print shownText and stop
   std::string shownText;
 };
@@ -32,15 +34,24 @@ struct DesignResult {
   int32_t N = 0, L = 0;
   double w0 = 0, Dw = 0;  // radians per sample
   std::vector<double> analogNum, analogDen, protoNum, protoDen, num, den;
+  // The engine's verdict (DesignRows): None, or why the module would refuse
+  // the band; the design check's findings with it.
+  DesignError error = DesignError::None;
+  DesignCheck check;
 };
 
-// Computes w0 and Dw as the effect does and calls the designer. Throws
+// Computes w0 and Dw as the effect does, designs and checks the band as the
+// engine does (DesignRows). Throws
 // std::bad_alloc when the rows of a huge order do not fit in memory.
 DesignResult runDesign(const DesignRequest& request);
 // Whether every value of the design is a finite number.
 bool isFinite(const DesignResult& result);
 
 const char* typeKeyword(FilterType type);
+// One line: "accepted: ..." with the smallest pole margin and the largest
+// gain error, or "refused: ..." with the section and margin, or the point and
+// the gains asked and realised.
+std::string checkText(const DesignResult& result);
 // The --help text.
 std::string usage();
 std::string formatTable(const DesignRequest& request, const DesignResult& result);

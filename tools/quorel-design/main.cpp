@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::string text;
+  bool refused = false;
   try {
     const design_cli::DesignResult result = design_cli::runDesign(request);
     if (!design_cli::isFinite(result)) {
@@ -24,6 +25,12 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "quorel-design: the gains --g, --gb, --gs and --g0 give a design that is not finite\n");
       return 2;
     }
+    if (result.error != DesignError::None) {
+      // The check's refusal: the module would keep its previous filter.
+      std::fprintf(stderr, "quorel-design: %s\n", design_cli::checkText(result).c_str());
+      if (!request.force) return 3;
+    }
+    refused = result.error != DesignError::None;
     text = request.json ? design_cli::formatJson(request, result) : design_cli::formatTable(request, result);
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "quorel-design: --order is too large to hold its sections in memory\n");
@@ -42,5 +49,5 @@ int main(int argc, char** argv) {
     std::perror("quorel-design: cannot write the design");
     return 1;
   }
-  return 0;
+  return refused ? 3 : 0;
 }
