@@ -5,6 +5,9 @@
 //   RedesignNoPaint/type/N/block - the same with the plot's painting off
 //       (Graph::SetCanvasPainting(false)): the scene is built, the canvas is
 //       not painted; the redesign without the painter, measured
+//   StageCheck/type/N - the design check alone (CheckDesign on the band's
+//       designed rows with the kernel's rotation), as every redesign runs it
+//       inside DesignRows; N up to the highest order
 //   Stage_*/block - the stages of an elliptic N = 10 redesign alone:
 //       Design, Response, ImpulseResponse, PlotSetData (transform, scene and
 //       painting), PlotSetDataNoPaint (transform and scene), Paint (painting
@@ -23,6 +26,10 @@
 #include <string>
 
 #include "analysis/plot/graph.h"
+#include "design/design_check.h"
+#include "engine/cascade.h"
+#include "engine/design_band.h"
+#include "engine/filter_kernel.h"
 #include "module/plugin.h"
 #include "tools/quorel-host/loading/host_session.h"
 
@@ -98,6 +105,35 @@ void StageDesign(benchmark::State& st) {
   }
 }
 
+void StageCheck(benchmark::State& st) {
+  BandSpec spec;
+  spec.type = static_cast<FilterType>(st.range(0));
+  spec.N = int32_t(st.range(1));
+  spec.Fs = 48.0;
+  spec.f0 = 5.0;
+  spec.Df = 1.0;
+  spec.G = 12.0;
+  spec.GB = spec.type == ChebyshevII ? 1.0 : 11.0;
+  spec.Gs = 0.01;
+  Cascade rows = Cascade::ForOrder(spec.N);
+  DesignCheck check;
+  DesignRows(spec, rows.view(), &check);
+  const DesignTarget target = DesignTargetOf(spec);
+  double c, d;
+  RotationCoefficients(target.w0, &c, &d);
+  for (auto _ : st) {
+    CheckDesign(target, rows.view(), c, d, check);
+    benchmark::DoNotOptimize(check.margin);
+  }
+  st.SetLabel(std::string(TypeName(int(st.range(0)))) + (check.accepted() ? " accepted" : " refused"));
+}
+
+void AllChecks(benchmark::internal::Benchmark* b) {
+  for (int order : {10, 64, 256})
+    for (int type = 1; type <= 4; ++type) b->Args({type, order});
+  b->ArgNames({"type", "N"})->Unit(benchmark::kMicrosecond);
+}
+
 void StageResponse(benchmark::State& st) {
   Effect e(Elliptic, 10, int(st.range(0)));
   for (auto _ : st) {
@@ -162,6 +198,7 @@ void AllRedesigns(benchmark::internal::Benchmark* b) {
 QUOREL_BENCHMARK(Redesign)->Apply(AllRedesigns);
 QUOREL_BENCHMARK(RedesignNoPaint)->Apply(AllRedesigns);
 QUOREL_BENCHMARK(StageDesign)->Apply(Blocks);
+QUOREL_BENCHMARK(StageCheck)->Apply(AllChecks);
 QUOREL_BENCHMARK(StageResponse)->Apply(Blocks);
 QUOREL_BENCHMARK(StageImpulseResponse)->Apply(Blocks);
 QUOREL_BENCHMARK(StagePlotSetData)->Apply(Blocks);
