@@ -171,10 +171,13 @@ TEST(DesignCheck, TableOfBandsIsJudgedAsTheIndependentEvaluationSees) {
             SetGains(s, cut);
             const Seen seen = ExpectCheckConfirmed(s);
             // Butterworth and Chebyshev bands of these kinds are all runnable.
-            if (type != Elliptic) EXPECT_TRUE(seen.accepted) << Describe(s);
-            // Elliptic bands up to order 8 of medium and wide bands too.
-            if (type == Elliptic && N <= 8 && std::string(shape.name) != "narrow")
+            if (type != Elliptic) {
               EXPECT_TRUE(seen.accepted) << Describe(s);
+            }
+            // Elliptic bands up to order 8 of medium and wide bands too.
+            if (type == Elliptic && N <= 8 && std::string(shape.name) != "narrow") {
+              EXPECT_TRUE(seen.accepted) << Describe(s);
+            }
           }
 }
 
@@ -184,15 +187,8 @@ TEST(DesignCheck, TableOfBandsIsJudgedAsTheIndependentEvaluationSees) {
 TEST(DesignCheck, HighOrderEllipticBandsAreTheAskedBand) {
   for (int N : {25, 28, 32})
     for (bool cut : {false, true}) {
-      BandSpec s;
-      s.type = Elliptic;
-      s.N = N;
-      s.Fs = 48.0;
-      s.f0 = 12.0;
-      s.Df = 20.0;
-      s.G = cut ? -12.0 : 12.0;
-      s.GB = cut ? -11.0 : 11.0;
-      s.Gs = cut ? -0.01 : 0.01;
+      const double sign = cut ? -1.0 : 1.0;
+      const BandSpec s{Elliptic, N, 48.0, 12.0, 20.0, 0.0, 12.0 * sign, 11.0 * sign, 0.01 * sign};
       EXPECT_TRUE(ExpectCheckConfirmed(s).accepted) << Describe(s);
     }
 }

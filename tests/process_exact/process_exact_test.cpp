@@ -118,15 +118,7 @@ Case RandomCase(int32_t type, Centre centre, std::mt19937_64& rng) {
   for (;;) {
     Case c = DrawCase(type, centre, rng);
     const SavedSettings& s = c.settings;
-    BandSpec spec;
-    spec.type = static_cast<FilterType>(s.type);
-    spec.N = s.N;
-    spec.Fs = s.Fs;
-    spec.f0 = s.f0;
-    spec.Df = s.Df;
-    spec.G = s.G;
-    spec.GB = s.GB;
-    spec.Gs = s.Gs;
+    const BandSpec spec{static_cast<FilterType>(s.type), s.N, s.Fs, s.f0, s.Df, 0.0, s.G, s.GB, s.Gs};
     Cascade rows = Cascade::ForOrder(spec.N);
     if (DesignRows(spec, rows.view()) == DesignError::None) return c;
   }

@@ -174,16 +174,8 @@ DesignResult runDesign(const DesignRequest& request) {
   r.den.assign(5 * rows, 0.0);
   const SectionCascade c{r.analogNum.data(), r.analogDen.data(), r.protoNum.data(),
                          r.protoDen.data(),  r.num.data(),       r.den.data()};
-  BandSpec spec;
-  spec.type = request.type;
-  spec.N = request.order;
-  spec.Fs = request.fs;
-  spec.f0 = request.f0;
-  spec.Df = request.df;
-  spec.G0 = request.g0;
-  spec.G = request.g;
-  spec.GB = request.gb;
-  spec.Gs = request.gs;
+  const BandSpec spec{request.type, request.order, request.fs, request.f0, request.df,
+                      request.g0,   request.g,     request.gb, request.gs};
   r.error = DesignRows(spec, c, &r.check);
   return r;
 }
