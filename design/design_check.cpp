@@ -271,7 +271,7 @@ void CheckDesign(const DesignTarget& b, const SectionCascade& rows, double c, do
     }
   }
   out.margin = static_cast<double>(std::fmin(worstMargin, Real(1)));
-  if (!(out.margin >= kPoleMarginNeeded)) {
+  if (!(out.margin >= kPoleMarginLeast)) {
     out.verdict = CheckVerdict::PoleMargin;
     return;
   }
@@ -303,7 +303,15 @@ void CheckDesign(const DesignTarget& b, const SectionCascade& rows, double c, do
       }
     }
   }
-  if (!(judge.worst <= kGainToleranceDb)) out.verdict = CheckVerdict::Gain;
+  if (!(judge.worst <= kGainToleranceDb)) {
+    out.verdict = CheckVerdict::Gain;
+    return;
+  }
+  // What the rounding may add near the nearest pole must fit in what the
+  // design's own gain error leaves of the tolerance.
+  const Real room = kGainToleranceDb - judge.worst;
+  out.marginNeeded = room > 0 ? static_cast<double>(kDbPerRelativeGain * kRoundingPoleShift / room) : INFINITY;
+  if (!(out.margin >= out.marginNeeded)) out.verdict = CheckVerdict::PoleMargin;
 }
 
 const char* GainPointName(GainPoint point) {

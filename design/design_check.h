@@ -19,19 +19,23 @@ struct DesignTarget {
 // Realised gains may differ from the asked ones by this much.
 constexpr double kGainToleranceDb = 0.01;
 
-// The smallest distance 1 − |p| from the unit circle that a pole of the
-// running filter must keep. The filter runs each prototype row with its
-// delays realised as rotations by w0 (c = cos w0, d = sin w0); every step
-// rounds each feedback product and sum to double, which moves a pole
-// radially by at most 4 units of 2^-53 (2 in the rotation, 1 in q2 through
-// r² = q2, 1 for the sum). A pole at margin m that moves by δ changes the
-// gain near it by up to (20/ln 10)·δ/m dB; one tenth of the gain tolerance
-// for that share gives m ≥ (20/ln 10)·4·2^-53/0.001 ≈ 3.86e-12.
-constexpr double kPoleMarginNeeded = 8.685889638065037 * 4.0 * 1.1102230246251565e-16 / 0.001;
+// How far the running filter's rounding can move a pole radially. The
+// filter runs each prototype row with its delays realised as rotations by w0
+// (c = cos w0, d = sin w0); every step rounds each feedback product and sum
+// to double, which moves a pole by at most 4 units of 2^-53 (2 in the
+// rotation, 1 in q2 through r² = q2, 1 for the sum that feeds it back).
+constexpr double kRoundingPoleShift = 4.0 * 1.1102230246251565e-16;
+
+// A pole at margin m = 1 − |p| moved by δ changes the gain near it by up to
+// (20/ln 10)·δ/m dB. A design is accepted when its own gain error e plus
+// that change stays within the tolerance: m ≥ (20/ln 10)·δ/(0.01 − e). The
+// least margin any design needs (e = 0) is about 3.86e-13.
+constexpr double kDbPerRelativeGain = 8.685889638065037;  // 20/ln 10
+constexpr double kPoleMarginLeast = kDbPerRelativeGain * kRoundingPoleShift / kGainToleranceDb;
 
 enum class CheckVerdict {
   Accepted,
-  PoleMargin,  // a pole lies closer to the unit circle than kPoleMarginNeeded (or outside it)
+  PoleMargin,  // a pole lies closer to the unit circle than the design needs (or outside it)
   Gain,        // a realised gain differs from the asked one by more than kGainToleranceDb
 };
 
@@ -39,14 +43,15 @@ enum class GainPoint { Centre, LowerEdge, UpperEdge, StopBand };
 
 struct DesignCheck {
   CheckVerdict verdict = CheckVerdict::Accepted;
-  // The row whose pole lies nearest the unit circle, and that margin
-  // (negative for a pole outside it).
+  // The row whose pole lies nearest the unit circle, that margin (negative
+  // for a pole outside it) and the margin the design needs: kPoleMarginLeast
+  // when the margin is below it (the gains are then not judged), otherwise
+  // the one its gain error leaves room for.
   int32_t marginRow = 0;
   double margin = 1.0;
-  double marginNeeded = kPoleMarginNeeded;
-  // The point whose realised gain is furthest from the asked one (checked
-  // only once the margins hold), its frequency in radians per sample and
-  // both gains in dB.
+  double marginNeeded = kPoleMarginLeast;
+  // The point whose realised gain is furthest from the asked one, its
+  // frequency in radians per sample and both gains in dB.
   GainPoint gainPoint = GainPoint::Centre;
   double gainFrequency = 0.0;
   double gainAsked = 0.0;

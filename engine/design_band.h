@@ -27,7 +27,7 @@ enum class DesignError {
   NotStable,  // a prototype denominator is not strictly stable
   // The design check (CheckDesign, design/design_check.h), on a design that
   // is finite and stable: the details are in the DesignCheck.
-  PoleTooNearCircle,  // a pole closer to the unit circle than kPoleMarginNeeded
+  PoleTooNearCircle,  // a pole closer to the unit circle than the design needs
   GainNotRealised,    // a realised gain more than kGainToleranceDb from the asked one
 };
 

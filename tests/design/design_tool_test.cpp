@@ -191,7 +191,7 @@ TEST(DesignTool, TheCheckDecidesTheExitStatus) {
   EXPECT_EQ(no.status, 3);
   EXPECT_TRUE(no.out.empty()) << no.out;
   EXPECT_NE(no.err.find("refused: row 1 has a pole"), std::string::npos) << no.err;
-  EXPECT_NE(no.err.find("3.86e-12 needed"), std::string::npos) << no.err;
+  EXPECT_NE(no.err.find("3.86e-13 needed"), std::string::npos) << no.err;
 
   const ToolRun forced = runTool(std::string(refused) + " --force --json");
   EXPECT_EQ(forced.status, 3);

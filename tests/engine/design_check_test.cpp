@@ -120,17 +120,25 @@ Seen ExpectCheckConfirmed(const BandSpec& s) {
   DesignRows(s, c.view());
   const Judge judge(c);
   const Real margin = judge.Margin();
-  if (d.ok() || d.error == DesignError::GainNotRealised) {
-    EXPECT_GE(margin, kPoleMarginNeeded * (1 - kMarginSlack)) << Describe(s) << ": check found " << d.check.margin;
-  }
+  // The margin the rule asks for at a gain error e: what the rounding may add
+  // near the nearest pole, (20/ln 10)·δ/m, must fit in 0.01 dB − e.
+  const auto needed = [](Real e) {
+    return e >= kGainToleranceDb ? Real(INFINITY) : kDbPerRelativeGain * kRoundingPoleShift / (kGainToleranceDb - e);
+  };
+  // Gains are judged only above the least margin; below it they may be
+  // anything.
+  const Real error = margin >= kPoleMarginLeast ? WorstGainError(judge, AskedPoints(s)) : Real(INFINITY);
+  const std::string found = Describe(s) + ": the check found margin " + std::to_string(d.check.margin) + ", gain " +
+                            std::to_string(d.check.gainRealised) + " dB for " + std::to_string(d.check.gainAsked) +
+                            " at " + GainPointName(d.check.gainPoint);
   if (d.ok()) {
-    EXPECT_LE(WorstGainError(judge, AskedPoints(s)), kGainToleranceDb + kSlackDb) << Describe(s);
+    EXPECT_LE(error, kGainToleranceDb + kSlackDb) << found;
+    EXPECT_GE(margin, needed(error - kSlackDb) * (1 - kMarginSlack)) << found;
   } else if (marginRefusal) {
-    EXPECT_LT(margin, kPoleMarginNeeded * (1 + kMarginSlack)) << Describe(s) << ": check found " << d.check.margin;
+    EXPECT_LT(margin, needed(error + kSlackDb) * (1 + kMarginSlack)) << found;
   } else {
-    EXPECT_GT(WorstGainError(judge, AskedPoints(s)), kGainToleranceDb - kSlackDb)
-        << Describe(s) << ": check found " << d.check.gainRealised << " dB for " << d.check.gainAsked << " at "
-        << GainPointName(d.check.gainPoint);
+    EXPECT_GE(margin, kPoleMarginLeast * (1 - kMarginSlack)) << found;
+    EXPECT_GT(error, kGainToleranceDb - kSlackDb) << found;
   }
   return {d.ok(), d.error};
 }
