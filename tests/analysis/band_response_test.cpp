@@ -84,9 +84,9 @@ double AngleDifference(double a, double b) {
 struct BandCase {
   const char* name;
   BandSpec spec;
-  // Whether the design keeps its band (GB at the band edges). Elliptic
-  // designs above about N 20 do not: their roots come too close to the
-  // circle for doubles. Their data is still checked against the
+  // Whether the design keeps its band (GB at the band edges). Steep
+  // elliptic designs from about N 16 do not: their roots come too close to
+  // the circle for doubles, and the engine refuses them. Their data is still checked against the
   // polynomials; the phase walk and the marks are checked on sound designs.
   bool holds = true;
 };
@@ -121,24 +121,38 @@ const BandCase kBands[] = {
     {"EllipticCutN9", Band(Elliptic, 9, -12, -11, -1)},
     {"EllipticBoostN20", Band(Elliptic, 20, 12, 11, 1)},
     {"EllipticCutN19", Band(Elliptic, 19, -12, -11, -1)},
-    {"EllipticBoostN255", Band(Elliptic, 255, 12, 11, 1), false},
-    {"EllipticCutN256", Band(Elliptic, kMaxOrder, -6, -3, -1), false},
+    {"EllipticBoostN16", Band(Elliptic, 16, 6, 3, 0.5, 5.0, 1.0), false},
+    {"EllipticCutN17", Band(Elliptic, 17, -6, -3, -0.5, 5.0, 1.0), false},
 };
+
+// The rows of a case as the designer leaves them. A band that keeps its
+// band is accepted by the engine; one that does not is refused by its design
+// check, and its rows are still data the response must compute.
+Cascade DesignedRows(const BandCase& c) {
+  Cascade rows = Cascade::ForOrder(c.spec.N);
+  rows.w0 = RadiansPerSample(c.spec.f0, c.spec.Fs);
+  rows.Dw = RadiansPerSample(c.spec.Df, c.spec.Fs);
+  const DesignError e = DesignRows(c.spec, rows.view());
+  if (c.holds)
+    EXPECT_EQ(e, DesignError::None) << DesignErrorRule(e);
+  else
+    EXPECT_NE(e, DesignError::None);
+  return rows;
+}
 
 class BandResponseTest : public ::testing::TestWithParam<BandCase> {};
 
 TEST_P(BandResponseTest, AgreesWithTheSectionsPolynomials) {
   const BandSpec& spec = GetParam().spec;
-  const DesignOutcome design = DesignBand(spec);
-  ASSERT_TRUE(design.ok()) << DesignErrorRule(design.error);
+  const Cascade cascade = DesignedRows(GetParam());
   const double rateHz = spec.Fs * 1000.0;
   const std::vector<double> hz = LogSpacedHz(10.0, rateHz / 2, 1000);
-  const std::vector<ResponseRow> rows = BandResponse(RowsOf(design.cascade), rateHz, hz);
+  const std::vector<ResponseRow> rows = BandResponse(RowsOf(cascade), rateHz, hz);
   ASSERT_EQ(rows.size(), hz.size());
 
   double worstDb = 0, worstDegrees = 0, worstSamples = 0;
   for (size_t i = 0; i < hz.size(); ++i) {
-    const Reference ref = Evaluate(design.cascade, kTwoPi * hz[i] / rateHz);
+    const Reference ref = Evaluate(cascade, kTwoPi * hz[i] / rateHz);
     EXPECT_EQ(rows[i].hz, hz[i]);
     worstDb = std::fmax(worstDb, std::fabs(rows[i].db - ref.db));
     worstDegrees = std::fmax(worstDegrees, std::fabs(AngleDifference(rows[i].degrees, ref.degrees)));
@@ -158,10 +172,9 @@ TEST_P(BandResponseTest, AgreesWithTheSectionsPolynomials) {
 TEST_P(BandResponseTest, GroupDelayIntegratesToThePhase) {
   if (!GetParam().holds) GTEST_SKIP() << "the design does not keep its band";
   const BandSpec& spec = GetParam().spec;
-  const DesignOutcome design = DesignBand(spec);
-  ASSERT_TRUE(design.ok());
+  const Cascade cascade = DesignedRows(GetParam());
   const double rateHz = spec.Fs * 1000.0;
-  const RotatedRows rows = RowsOf(design.cascade);
+  const RotatedRows rows = RowsOf(cascade);
   std::map<double, ResponseRow> known;
   auto learn = [&](const std::vector<double>& hz) {
     const std::vector<ResponseRow> r = BandResponse(rows, rateHz, hz);
@@ -199,13 +212,12 @@ TEST_P(BandResponseTest, GroupDelayIntegratesToThePhase) {
 // The phase at a frequency does not depend on which others were asked for.
 TEST_P(BandResponseTest, PhaseAtAFrequencyIsTheSameInAnyRequest) {
   const BandSpec& spec = GetParam().spec;
-  const DesignOutcome design = DesignBand(spec);
-  ASSERT_TRUE(design.ok());
+  const Cascade cascade = DesignedRows(GetParam());
   const double rateHz = spec.Fs * 1000.0;
   const std::vector<double> grid = LogSpacedHz(10.0, rateHz / 2, 1024);
-  const std::vector<ResponseRow> all = BandResponse(RowsOf(design.cascade), rateHz, grid);
+  const std::vector<ResponseRow> all = BandResponse(RowsOf(cascade), rateHz, grid);
   const std::vector<double> few = {grid[900], grid[17], grid[512]};
-  const std::vector<ResponseRow> some = BandResponse(RowsOf(design.cascade), rateHz, few);
+  const std::vector<ResponseRow> some = BandResponse(RowsOf(cascade), rateHz, few);
   EXPECT_EQ(some[0].degrees, all[900].degrees);
   EXPECT_EQ(some[1].degrees, all[17].degrees);
   EXPECT_EQ(some[2].degrees, all[512].degrees);
@@ -216,13 +228,12 @@ TEST_P(BandResponseTest, PhaseAtAFrequencyIsTheSameInAnyRequest) {
 TEST_P(BandResponseTest, BandEdgesLieAtTheBandwidthGain) {
   if (!GetParam().holds) GTEST_SKIP() << "the design does not keep its band";
   const BandSpec& spec = GetParam().spec;
-  const DesignOutcome design = DesignBand(spec);
-  ASSERT_TRUE(design.ok());
+  const Cascade cascade = DesignedRows(GetParam());
   const double rateHz = spec.Fs * 1000.0;
-  const BandEdges edges = BandEdgesHz(design.cascade.w0, design.cascade.Dw, rateHz);
+  const BandEdges edges = BandEdgesHz(cascade.w0, cascade.Dw, rateHz);
   EXPECT_NEAR(edges.highHz - edges.lowHz, spec.Df * 1000.0, 1e-6);
   const std::vector<ResponseRow> rows =
-      BandResponse(RowsOf(design.cascade), rateHz, {edges.lowHz, edges.highHz, spec.f0 * 1000.0});
+      BandResponse(RowsOf(cascade), rateHz, {edges.lowHz, edges.highHz, spec.f0 * 1000.0});
   EXPECT_NEAR(rows[0].db, spec.GB, 1e-3);
   EXPECT_NEAR(rows[1].db, spec.GB, 1e-3);
   EXPECT_GE(std::fabs(rows[2].db - spec.G0), std::fabs(spec.GB - spec.G0) - 1e-6);

@@ -139,17 +139,17 @@ bool parseArguments(int argc, const char* const* argv, DesignRequest& request, s
   return true;
 }
 
+namespace {
+
+BandSpec specOf(const DesignRequest& request) {
+  return BandSpec{request.type, request.order, request.fs, request.f0, request.df,
+                  request.g0,   request.g,     request.gb, request.gs};
+}
+
+}  // namespace
+
 bool writeResponse(const DesignRequest& request, bool& refused, std::string& error) {
-  BandSpec spec;
-  spec.type = request.type;
-  spec.N = request.order;
-  spec.Fs = request.fs;
-  spec.f0 = request.f0;
-  spec.Df = request.df;
-  spec.G0 = request.g0;
-  spec.G = request.g;
-  spec.GB = request.gb;
-  spec.Gs = request.gs;
+  const BandSpec spec = specOf(request);
   const DesignOutcome design = DesignBand(spec);
   refused = !design.ok();
   if (refused) {
@@ -174,9 +174,7 @@ DesignResult runDesign(const DesignRequest& request) {
   r.den.assign(5 * rows, 0.0);
   const SectionCascade c{r.analogNum.data(), r.analogDen.data(), r.protoNum.data(),
                          r.protoDen.data(),  r.num.data(),       r.den.data()};
-  const BandSpec spec{request.type, request.order, request.fs, request.f0, request.df,
-                      request.g0,   request.g,     request.gb, request.gs};
-  r.error = DesignRows(spec, c, &r.check);
+  r.error = DesignRows(specOf(request), c, &r.check);
   return r;
 }
 

@@ -37,11 +37,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (request.hasResponse) {
-    bool refused = false;
+    bool responseRefused = false;
     std::string error;
-    if (!design_cli::writeResponse(request, refused, error)) {
+    if (!design_cli::writeResponse(request, responseRefused, error)) {
       std::fprintf(stderr, "quorel-design: %s\n", error.c_str());
-      return refused ? 2 : 1;
+      // A design the check refused (--force) keeps its status 3.
+      return refused ? 3 : responseRefused ? 2 : 1;
     }
   }
   std::fwrite(text.data(), 1, text.size(), stdout);
