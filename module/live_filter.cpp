@@ -59,9 +59,16 @@ DesignError PlugIn::InstallLiveFilter() {
 }
 
 void PlugIn::ShowDesignOutcome(DesignError outcome) {
-  const char* text = outcome == DesignError::None        ? "OK!"
-                     : outcome == DesignError::NotStable ? "Unstable!"
-                                                         : "Not finite!";
+  // A pole too near the unit circle to hold in double precision is as
+  // unstable as one outside it; a design off its asked gains is inexact.
+  const char* text = "Not finite!";
+  switch (outcome) {
+    case DesignError::None: text = "OK!"; break;
+    case DesignError::NotStable:
+    case DesignError::PoleTooNearCircle: text = "Unstable!"; break;
+    case DesignError::GainNotRealised: text = "Inexact!"; break;
+    default: break;
+  }
   if (text == statusShown) return;
   dialog.SetItemText(propid::Status, text);
   statusShown = text;

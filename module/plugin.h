@@ -155,7 +155,9 @@ class PlugIn final : public ZevEffect {
   // and rate into its rows; returns why they may not run, if so.
   DesignError DesignRecord(BandRecord& rec, double f0, double Df);
   // The dialog's status 3013 after a change was designed: "OK!" when it
-  // runs, otherwise why it was refused ("Unstable!", "Not finite!"), kept
+  // runs, otherwise why it was refused ("Unstable!" for a pole on, outside or
+  // too near the unit circle, "Inexact!" for gains off the asked ones,
+  // "Not finite!"), kept
   // until a change is accepted. Written only when it changes.
   void ShowDesignOutcome(DesignError outcome);
   const char* statusShown = "OK!";

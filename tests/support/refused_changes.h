@@ -18,7 +18,8 @@ struct RefusedChange {
 inline const std::vector<RefusedChange>& RefusedChanges() {
   static const std::vector<RefusedChange> cases = {
       {"Df 0", 0, {{3018, "6"}}, {{3007, "0"}}, {{3007, "1.5"}}, "Unstable!"},
-      {"elliptic order 21", 3, {{3018, "12"}, {3003, "6"}, {3002, "1"}}, {{3008, "21"}}, {{3008, "20"}}, "Unstable!"},
+      {"elliptic order 21", 3, {{3018, "12"}, {3003, "6"}, {3002, "1"}}, {{3008, "21"}}, {{3008, "14"}}, "Unstable!"},
+      {"elliptic order 16, a pole too near the circle", 3, {{3018, "12"}, {3003, "6"}, {3002, "1"}}, {{3008, "16"}}, {{3008, "14"}}, "Unstable!"},
   };
   return cases;
 }
