@@ -26,6 +26,12 @@ struct FftKernel {
   const double* twiddles = nullptr;
 };
 
+// Size of the first, twiddle-free stage.
+inline size_t FirstStageSize(int order) {
+  if (order == 1) return 2;
+  return (order & 1) ? 8 : 4;
+}
+
 // Bytes of table storage for a kernel of this order (a multiple of 64).
 uint64_t KernelTableBytes(int order);
 
