@@ -180,26 +180,35 @@ TEST_F(AskedAppliedTest, RefusedSettingsFilesExitTwoWithTheReasonAndNoOutput) {
     const char* name;
     std::function<void(SavedSettings&)> change;
     std::vector<std::string> words;
+    bool namesTheFile = true;  // false where the module's own refusal is reported
   } cases[] = {
       {"f0 NaN", [](SavedSettings& s) { s.f0 = kNaN; }, {"f0 nan from", "finite"}},
       {"f0 zero", [](SavedSettings& s) { s.f0 = 0; }, {"f0 0 kHz from", "not above 0"}},
       {"f0 negative", [](SavedSettings& s) { s.f0 = -5; }, {"f0 -5 kHz from", "not above 0"}},
       {"f0 above half the rate", [](SavedSettings& s) { s.f0 = 30; }, {"f0 30 kHz from", "22.05 kHz"}},
+      {"f0 in Hz by mistake", [](SavedSettings& s) { s.f0 = 5000; },
+       {"f0 5000 kHz from", "above half the sample rate, 22.05 kHz"}},
       {"Df zero", [](SavedSettings& s) { s.Df = 0; }, {"Df 0 kHz from", "not above 0"}},
       {"Df infinite", [](SavedSettings& s) { s.Df = kInf; }, {"Df inf from", "finite"}},
+      {"Df above half the rate", [](SavedSettings& s) { s.Df = 23; },
+       {"Df 23 kHz from", "above half the sample rate, 22.05 kHz"}},
+      {"Df that the rate change resets", [](SavedSettings& s) { s.Df = 21.5; },
+       {"the module applied Df 11.025 kHz where 21.5 kHz was asked", "quarter of the rate"}, false},
       {"Fs NaN", [](SavedSettings& s) { s.Fs = kNaN; }, {"Fs nan kHz from", "sample rate above 0"}},
       {"Fs zero", [](SavedSettings& s) { s.Fs = 0; }, {"Fs 0 kHz from", "sample rate above 0"}},
       {"Fs negative", [](SavedSettings& s) { s.Fs = -44.1; }, {"Fs -44.1 kHz from", "sample rate above 0"}},
       {"N zero", [](SavedSettings& s) { s.N = 0; }, {"N 0 from", "from 1 to 256"}},
+      {"N above the maximum", [](SavedSettings& s) { s.N = 257; }, {"N 257 from", "from 1 to 256"}},
       {"N 2^31-1", [](SavedSettings& s) { s.N = 2147483647; }, {"N 2147483647 from", "highest"}},
       {"N negative", [](SavedSettings& s) { s.N = -3; }, {"N -3 from", "from 1 to 256"}},
       {"type 5", [](SavedSettings& s) { s.type = 5; }, {"type 5 from", "butterworth"}},
       {"G NaN", [](SavedSettings& s) { s.G = kNaN; }, {"G nan from", "finite"}},
       {"GB out of order", [](SavedSettings& s) { s.GB = 13; }, {"GB 13 dB from", "out of order"}},
       {"Gs NaN", [](SavedSettings& s) { s.Gs = kNaN; }, {"Gs nan from", "finite"}},
+      {"Gs out of order", [](SavedSettings& s) { s.Gs = 11.5; }, {"Gs 11.5 dB from", "out of order"}},
       {"bypass 7", [](SavedSettings& s) { s.bypass = 7; }, {"bypass 7 from", "0 or 1"}},
       {"unstable elliptic", [](SavedSettings& s) { s.N = 200, s.G = -20, s.GB = -19, s.Gs = -0.5; },
-       {"elliptic band of order 200", "not stable"}},
+       {"elliptic band of order 200", "not stable"}, false},
   };
   for (const auto& c : cases) {
     SavedSettings s = GoodBand();
@@ -207,8 +216,7 @@ TEST_F(AskedAppliedTest, RefusedSettingsFilesExitTwoWithTheReasonAndNoOutput) {
     std::string error;
     ASSERT_TRUE(WriteSettingsFile(Path("band.bin"), s, error)) << error;
     Refusal r{c.name, "", c.words};
-    r.words.push_back(Path("band.bin"));
-    if (std::string(c.name) == "unstable elliptic") r.words.pop_back();
+    if (c.namesTheFile) r.words.push_back(Path("band.bin"));
     ExpectRefusal(Process("--settings '" + Path("band.bin") + "'"), err, r);
     ExpectNoOutput(c.name, 1);
   }
@@ -237,17 +245,24 @@ TEST_F(AskedAppliedTest, ADfTheFieldMayRoundToZeroIsRefusedOrKeptExactly) {
   SavedSettings kept;
   ASSERT_TRUE(SavedSettings::FromBytes(host().savedSettings(), kept));
 
-  const int status = Process("--type butterworth --order 2 --g 6 --gb 3 --df 0.004 --save-settings '" +
-                             Path("saved.bin") + "'");
-  if (kept.Df == 0.004) {
-    EXPECT_EQ(status, 0) << err;
-    SavedSettings saved;
-    std::string error;
-    ASSERT_TRUE(ReadSettingsFile(Path("saved.bin"), saved, error)) << error;
-    EXPECT_EQ(saved.Df, 0.004);
-  } else {
-    ExpectRefusal(status, err, {"Df rounded", "", {"Df " + ShortestText(kept.Df) + " kHz where 0.004 kHz"}});
-    ExpectNoOutput("Df 0.004");
+  // Asked by the options, then by a settings file holding that band.
+  std::string error;
+  ASSERT_TRUE(WriteSettingsFile(Path("band.bin"), s, error)) << error;
+  const std::string save = " --save-settings '" + Path("saved.bin") + "'";
+  for (const std::string& ask : {std::string("--type butterworth --order 2 --g 6 --gb 3 --df 0.004"),
+                                 "--settings '" + Path("band.bin") + "'"}) {
+    fs::remove(Path("saved.bin"));
+    const int status = Process(ask + save);
+    if (kept.Df == 0.004) {
+      EXPECT_EQ(status, 0) << ask << ": " << err;
+      SavedSettings saved;
+      ASSERT_TRUE(ReadSettingsFile(Path("saved.bin"), saved, error)) << ask << ": " << error;
+      EXPECT_EQ(saved.Df, 0.004) << ask;
+      fs::remove(Path("out.f64"));
+    } else {
+      ExpectRefusal(status, err, {"Df rounded", "", {"Df " + ShortestText(kept.Df) + " kHz where 0.004 kHz"}});
+      ExpectNoOutput(ask, 1);
+    }
   }
 }
 
