@@ -75,3 +75,21 @@ bool BandRequest::Check(const SavedSettings& asked, double rateHz, std::string& 
   if (asked.bypass == 1) return true;
   return CheckDesign(band, error);
 }
+
+bool BandToDraw(const BandRequest& request, const RateOption& rate, int32_t fallbackHz, SavedSettings& asked,
+                int32_t& rateHz, std::string& error) {
+  if (!rate.Read(rateHz, error)) return false;
+  if (!rate.given()) rateHz = fallbackHz;
+  if (!rate.given() && request.fileGiven()) {
+    const double hz = std::round(asked.Fs * 1000.0);
+    if (!(hz >= 1 && hz <= kMaxRateHz)) {
+      error = "the sample rate of " + request.file() + ", " + ShortestText(asked.Fs) + " kHz, is not from 1 Hz to " +
+              std::to_string(kMaxRateHz) + " Hz";
+      return false;
+    }
+    rateHz = static_cast<int32_t>(hz);
+  }
+  asked.Fs = rateHz / 1000.0;
+  asked.bypass = 0;
+  return request.Check(asked, rateHz, error);
+}

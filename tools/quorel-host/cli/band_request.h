@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tools/cli/band_options.h"
+#include "tools/quorel-host/cli/host_options.h"
 #include "tools/quorel-host/settings/settings_file.h"
 
 class BandRequest {
@@ -33,6 +34,14 @@ class BandRequest {
   double fileFs_ = 0;      // the rate the file's band was saved at
   int32_t fileBypass_ = 0;
 };
+
+// The band `asked` (as Read gave it) set up to be drawn rather than run on
+// audio: at --rate, else the rate saved with the settings file, else
+// fallbackHz; Fs set to that rate and the bypass off (bypassing only passes
+// the audio through, the picture is the band's); then checked by the request
+// rules there. False with a one-line message.
+bool BandToDraw(const BandRequest& request, const RateOption& rate, int32_t fallbackHz, SavedSettings& asked,
+                int32_t& rateHz, std::string& error);
 
 // The fields of saved settings as a requested band, and back.
 // (G0 is 0 dB in saved settings; the bypass is not a band field.)

@@ -2,14 +2,12 @@
 // shows for a band, made from what the module hands out: the "approx. IR"
 // stream of an instance with those settings, through the plot's own data
 // path and scene, painted into a PNG.
-#include <cmath>
 #include <string>
 #include <vector>
 
 #include "tools/quorel-host/commands/command.h"
 
 #ifndef _WIN32
-#include "tools/cli/units.h"
 #include "tools/quorel-host/cli/band_request.h"
 #include "tools/quorel-host/cli/host_options.h"
 #include "tools/quorel-host/loading/loaded_effect.h"
@@ -49,20 +47,9 @@ int RunPlot() {
   if (!options.band.Read(settings, error)) return BadInput(error);
 
   // The rate: --rate, else the one saved with the settings, else 44.1 kHz.
+  // The dialog's plot shows the band even when it is bypassed.
   int32_t rate = kDefaultRate;
-  if (!options.rate.Read(rate, error)) return BadInput(error);
-  if (!options.rate.given() && options.band.fileGiven()) {
-    const double hz = std::round(settings.Fs * 1000.0);
-    if (!(hz >= 1 && hz <= kMaxRateHz))
-      return BadInput("the sample rate of " + options.band.file() + ", " + ShortestText(settings.Fs) +
-                      " kHz, is not from 1 Hz to " + std::to_string(kMaxRateHz) + " Hz");
-    rate = static_cast<int32_t>(hz);
-  }
-  settings.Fs = rate / 1000.0;
-  // Bypassing only passes the audio through; the dialog's plot still shows
-  // the band, so the picture is made from the band itself.
-  settings.bypass = 0;
-  if (!options.band.Check(settings, rate, error)) return BadInput(error);
+  if (!BandToDraw(options.band, options.rate, kDefaultRate, settings, rate, error)) return BadInput(error);
 
   ModuleLoader module;
   if (!module.Open(options.module)) return BadInput(module.error());

@@ -4,7 +4,6 @@
 // the data (.csv, .json). With --measure IN OUT the transfer function
 // estimated from an input file and the module's output for it is drawn over
 // the design, with its coherence.
-#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,7 +14,6 @@
 #include <cstdio>
 
 #include "engine/design_band.h"
-#include "tools/cli/units.h"
 #include "tools/quorel-host/audio/audio_io.h"
 #include "tools/quorel-host/cli/band_request.h"
 #include "tools/quorel-host/cli/host_options.h"
@@ -97,21 +95,11 @@ int RunResponse() {
       return BadInput(error);
   }
 
-  // The rate: --rate, else the one saved with the settings, else IN's, else 44.1 kHz.
+  // The rate: --rate, else the one saved with the settings, else IN's, else
+  // 44.1 kHz. The response is the band's, bypassed or not.
   int32_t rate = kDefaultRate;
-  if (!options.rate.Read(rate, error)) return BadInput(error);
-  if (!options.rate.given() && !options.band.fileGiven() && measuring) rate = inRate;
-  if (!options.rate.given() && options.band.fileGiven()) {
-    const double hz = std::round(settings.Fs * 1000.0);
-    if (!(hz >= 1 && hz <= kMaxRateHz))
-      return BadInput("the sample rate of " + options.band.file() + ", " + ShortestText(settings.Fs) +
-                      " kHz, is not from 1 Hz to " + std::to_string(kMaxRateHz) + " Hz");
-    rate = static_cast<int32_t>(hz);
-  }
-  settings.Fs = rate / 1000.0;
-  // The response is the band's; bypassing only passes the audio through.
-  settings.bypass = 0;
-  if (!options.band.Check(settings, rate, error)) return BadInput(error);
+  if (!BandToDraw(options.band, options.rate, measuring ? inRate : kDefaultRate, settings, rate, error))
+    return BadInput(error);
 
   ResponseRequest request;
   if (!options.response.Apply(options.out, "OUT", rate, request, error)) return BadInput(error);
