@@ -106,21 +106,34 @@ BandSpec Band(FilterType type, int N, double G, double GB, double Gs, double f0 
   return s;
 }
 
+// Every type boosts and cuts at odd and even orders, up to the highest
+// order (elliptic: up to the highest ones the engine accepts, wide bands
+// with a stop band near G0).
 const BandCase kBands[] = {
     {"ButterworthBoostN1", Band(Butterworth, 1, 12, 9, 0.5)},
     {"ButterworthCutN10", Band(Butterworth, 10, -12, -9, -0.5)},
     {"ButterworthBoostN255", Band(Butterworth, 255, 6, 3, 0.5)},
     {"ButterworthCutN256", Band(Butterworth, kMaxOrder, -6, -3, -0.5)},
+    {"ButterworthBoostN64", Band(Butterworth, 64, 12, 9, 0.5)},
+    {"ButterworthCutN33", Band(Butterworth, 33, -12, -9, -0.5)},
     {"Chebyshev1BoostN7", Band(ChebyshevI, 7, 12, 11, 0.5)},
     {"Chebyshev1CutN256", Band(ChebyshevI, kMaxOrder, -9, -8, -0.5)},
     {"Chebyshev1BoostN129", Band(ChebyshevI, 129, 9, 8, 0.5, 10.0, 6.0)},
+    {"Chebyshev1BoostN12", Band(ChebyshevI, 12, 9, 8, 0.5)},
+    {"Chebyshev1CutN255", Band(ChebyshevI, 255, -9, -8, -0.5)},
     {"Chebyshev2CutN3", Band(ChebyshevII, 3, -15, -12, -1)},
     {"Chebyshev2BoostN256", Band(ChebyshevII, kMaxOrder, 12, 9, 1)},
     {"Chebyshev2CutN101", Band(ChebyshevII, 101, -12, -9, -1, 2.0, 1.0)},
+    {"Chebyshev2BoostN255", Band(ChebyshevII, 255, 12, 9, 1)},
+    {"Chebyshev2CutN40", Band(ChebyshevII, 40, -12, -9, -1)},
     {"EllipticBoostN6", Band(Elliptic, 6, 12, 11, 1)},
     {"EllipticCutN9", Band(Elliptic, 9, -12, -11, -1)},
     {"EllipticBoostN20", Band(Elliptic, 20, 12, 11, 1)},
     {"EllipticCutN19", Band(Elliptic, 19, -12, -11, -1)},
+    {"EllipticBoostN11", Band(Elliptic, 11, 12, 11, 1)},
+    {"EllipticCutN14", Band(Elliptic, 14, -12, -11, -1)},
+    {"EllipticBoostN31", Band(Elliptic, 31, 12, 11, 0.01, 12.0, 20.0)},
+    {"EllipticCutN32", Band(Elliptic, 32, -12, -11, -0.01, 12.0, 20.0)},
     {"EllipticBoostN16", Band(Elliptic, 16, 6, 3, 0.5, 5.0, 1.0), false},
     {"EllipticCutN17", Band(Elliptic, 17, -6, -3, -0.5, 5.0, 1.0), false},
 };
