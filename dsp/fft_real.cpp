@@ -17,49 +17,79 @@ namespace {
 
 // Folds the packed half spectrum of N = 2M real samples into the M-point
 // spectrum Z[k] = (X[k] + conj X[M-k]) + i*exp(+2*pi*i*k/N)*(X[k] - conj X[M-k]);
-// roots holds the conjugates exp(-2*pi*i*k/N), k < N/4. Bins k .. k+Step-1
-// go together (one at a time, or four at a time on AVX2 vectors, their
-// partners M-k .. M-k-3 in reversed lanes): every bin gets the same
-// operations in the same order either way, so both give the same bits.
+// roots holds the conjugates exp(-2*pi*i*k/N), k < N/4. Bins stay interleaved
+// (re, im) as the packed layout and the kernel's input have them: a vector
+// of two doubles holds one bin, one of four doubles two adjacent bins, whose
+// partners M-k, M-k-1 are the two halves of one load swapped. Sign changes
+// are exact, so every bin gets the same operations in the same order with
+// either width and both give the same bits.
+typedef double One __attribute__((vector_size(16)));
+typedef long long OneBits __attribute__((vector_size(16)));
 typedef double Quad __attribute__((vector_size(32)));
-typedef long long QuadIndex __attribute__((vector_size(32)));
+typedef long long QuadBits __attribute__((vector_size(32)));
 
 #define DSP_FOLD_INLINE inline __attribute__((always_inline))
 
-DSP_FOLD_INLINE void FoldBin(const double* __restrict src, Cplx* __restrict z, size_t m, size_t k,
-                             const Cplx* __restrict roots) {
-  const size_t kk = m - k;
-  const double ar = src[2 * k - 1], ai = src[2 * k];
-  const double br = src[2 * kk - 1], bi = -src[2 * kk];
-  const double sr = ar + br, si = ai + bi;
-  const double er = ar - br, ei = ai - bi;
-  const Cplx w = roots[k];
-  const double dr = w.re * er + w.im * ei;
-  const double di = w.re * ei - w.im * er;
-  z[k] = {sr - di, si + dr};
-  z[kk] = {sr + di, dr - si};
-}
+constexpr long long kSign = static_cast<long long>(0x8000000000000000ull);
 
-DSP_FOLD_INLINE Quad LoadQuad(const double* p) {
-  Quad v;
+template <typename V>
+struct FoldVector;
+template <>
+struct FoldVector<One> {
+  using Bits = OneBits;
+  static constexpr size_t kBins = 1;
+  static constexpr Bits kImSign = {0, kSign};
+  static constexpr Bits kReSign = {kSign, 0};
+  static DSP_FOLD_INLINE One Re(One v) { return __builtin_shuffle(v, Bits{0, 0}); }
+  static DSP_FOLD_INLINE One Im(One v) { return __builtin_shuffle(v, Bits{1, 1}); }
+  static DSP_FOLD_INLINE One Swap(One v) { return __builtin_shuffle(v, Bits{1, 0}); }
+  static DSP_FOLD_INLINE One Bins(One v) { return v; }
+};
+template <>
+struct FoldVector<Quad> {
+  using Bits = QuadBits;
+  static constexpr size_t kBins = 2;
+  static constexpr Bits kImSign = {0, kSign, 0, kSign};
+  static constexpr Bits kReSign = {kSign, 0, kSign, 0};
+  static DSP_FOLD_INLINE Quad Re(Quad v) { return __builtin_shuffle(v, Bits{0, 0, 2, 2}); }
+  static DSP_FOLD_INLINE Quad Im(Quad v) { return __builtin_shuffle(v, Bits{1, 1, 3, 3}); }
+  static DSP_FOLD_INLINE Quad Swap(Quad v) { return __builtin_shuffle(v, Bits{1, 0, 3, 2}); }
+  // The two bins in the other order.
+  static DSP_FOLD_INLINE Quad Bins(Quad v) { return __builtin_shuffle(v, Bits{2, 3, 0, 1}); }
+};
+
+template <typename V>
+DSP_FOLD_INLINE V LoadV(const double* p) {
+  V v;
   __builtin_memcpy(&v, p, sizeof v);
   return v;
 }
-DSP_FOLD_INLINE void StoreQuad(double* p, Quad v) { __builtin_memcpy(p, &v, sizeof v); }
+template <typename V>
+DSP_FOLD_INLINE void StoreV(Cplx* p, V v) {
+  __builtin_memcpy(p, &v, sizeof v);
+}
+template <typename V, typename Bits>
+DSP_FOLD_INLINE V Negate(V v, Bits sign) {
+  return reinterpret_cast<V>(reinterpret_cast<Bits>(v) ^ sign);
+}
 
-// Four interleaved complex values at p, split into real and imaginary parts.
-DSP_FOLD_INLINE void Deinterleave(const double* p, Quad& re, Quad& im) {
-  const Quad a = LoadQuad(p), b = LoadQuad(p + 4);           // r0 i0 r1 i1 | r2 i2 r3 i3
-  const Quad lo = __builtin_shuffle(a, b, QuadIndex{0, 4, 2, 6});  // r0 r2 r1 r3
-  const Quad hi = __builtin_shuffle(a, b, QuadIndex{1, 5, 3, 7});  // i0 i2 i1 i3
-  re = __builtin_shuffle(lo, QuadIndex{0, 2, 1, 3});
-  im = __builtin_shuffle(hi, QuadIndex{0, 2, 1, 3});
+// Bins k .. k+kBins-1 and their partners M-k-kBins+1 .. M-k:
+// with s = X[k] + conj X[M-k], e = X[k] - conj X[M-k] and d = e * conj w,
+// Z[k] = (sr - di, si + dr) and Z[M-k] = (sr + di, dr - si).
+template <typename V>
+DSP_FOLD_INLINE void FoldBins(const double* __restrict src, Cplx* __restrict z, size_t m, size_t k,
+                              const Cplx* __restrict roots) {
+  using F = FoldVector<V>;
+  const size_t low = m - k - (F::kBins - 1);  // lowest partner bin
+  const V a = LoadV<V>(src + 2 * k - 1);
+  const V b = Negate(F::Bins(LoadV<V>(src + 2 * low - 1)), F::kImSign);
+  const V w = LoadV<V>(&roots[k].re);
+  const V s = a + b, e = a - b;
+  const V d = F::Re(w) * e + Negate(F::Im(w) * F::Swap(e), F::kImSign);  // (wr*er + wi*ei, wr*ei - wi*er)
+  const V ds = F::Swap(d);
+  StoreV(z + k, s + Negate(ds, F::kReSign));
+  StoreV(z + low, F::Bins(ds + Negate(s, F::kImSign)));
 }
-DSP_FOLD_INLINE void Interleave(double* p, Quad re, Quad im) {
-  StoreQuad(p, __builtin_shuffle(re, im, QuadIndex{0, 4, 1, 5}));
-  StoreQuad(p + 4, __builtin_shuffle(re, im, QuadIndex{2, 6, 3, 7}));
-}
-DSP_FOLD_INLINE Quad Reverse(Quad v) { return __builtin_shuffle(v, QuadIndex{3, 2, 1, 0}); }
 
 template <bool Wide>
 DSP_FOLD_INLINE void Fold(const double* __restrict src, Cplx* __restrict z, size_t n, const Cplx* __restrict roots) {
@@ -70,21 +100,12 @@ DSP_FOLD_INLINE void Fold(const double* __restrict src, Cplx* __restrict z, size
   size_t k = 1;
   if constexpr (Wide) {
     for (; k + 4 <= n / 4; k += 4) {
-      Quad ar, ai, br, bi, wr, wi;
-      Deinterleave(src + 2 * k - 1, ar, ai);
-      Deinterleave(src + 2 * (m - k - 3) - 1, br, bi);  // bins m-k-3 .. m-k
-      br = Reverse(br);
-      bi = -Reverse(bi);
-      Deinterleave(&roots[k].re, wr, wi);
-      const Quad sr = ar + br, si = ai + bi;
-      const Quad er = ar - br, ei = ai - bi;
-      const Quad dr = wr * er + wi * ei;
-      const Quad di = wr * ei - wi * er;
-      Interleave(&z[k].re, sr - di, si + dr);
-      Interleave(&z[m - k - 3].re, Reverse(sr + di), Reverse(dr - si));
+      FoldBins<Quad>(src, z, m, k, roots);
+      FoldBins<Quad>(src, z, m, k + 2, roots);
     }
+    for (; k + 2 <= n / 4; k += 2) FoldBins<Quad>(src, z, m, k, roots);
   }
-  for (; k < n / 4; ++k) FoldBin(src, z, m, k, roots);
+  for (; k < n / 4; ++k) FoldBins<One>(src, z, m, k, roots);
   // Bin N/4 pairs with itself: 2 * conj X[N/4].
   const size_t q = n / 4;
   z[q] = {2.0 * src[2 * q - 1], -2.0 * src[2 * q]};
