@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/headless/glyph_masks.h"
+
 namespace platform::headless {
 
 namespace {
@@ -23,13 +25,21 @@ void SetPen(cairo_t* cr, const Stroke& s) {
   cairo_set_line_width(cr, s.width);
 }
 
-// All labels of the stroke go into one path of glyph outlines, each centred
-// on its point by its text extents; the path is stroked, or filled as solid
-// glyphs when the stroke asks for filled labels.
-void StrokeLabels(cairo_t* cr, const Stroke& s) {
+// On pixels the labels are blended from kept glyph masks (glyph_masks.h).
+// Elsewhere (an SVG picture) all labels of the stroke go into one path of
+// glyph outlines, each centred on its point by its text extents; the path is
+// stroked, or filled as solid glyphs when the stroke asks for filled labels.
+void StrokeLabels(cairo_t* cr, const Stroke& s, double scale) {
+  if (PaintLabelMasks(cr, s, scale)) return;
   cairo_select_font_face(cr, s.fontFamily.c_str(), CAIRO_FONT_SLANT_NORMAL,
                          CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, s.emSize);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_set_font_options(cr, options);
+  cairo_font_options_destroy(options);
   cairo_new_path(cr);
   for (const Label& label : s.labels) {
     if (!Finite(label.centre) || label.text.empty()) continue;
@@ -105,19 +115,13 @@ void PaintSceneStrokes(cairo_t* cr, const platform::Scene& s, double scale, size
   cairo_scale(cr, scale, scale);
   cairo_translate(cr, 0.5, 0.5);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  cairo_set_font_options(cr, options);
-  cairo_font_options_destroy(options);
 
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
   for (size_t i = first; i < last && i < s.strokes.size(); ++i) {
     const Stroke& stroke = s.strokes[i];
     SetPen(cr, stroke);
-    if (!stroke.labels.empty()) StrokeLabels(cr, stroke);
+    if (!stroke.labels.empty()) StrokeLabels(cr, stroke, scale);
     if (!stroke.lines.empty()) StrokeLines(cr, stroke);
     if (!stroke.polyline.empty()) StrokePolyline(cr, stroke);
   }

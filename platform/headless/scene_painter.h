@@ -1,5 +1,6 @@
 // Paints a platform::Scene with cairo: anti-aliased, opaque pens, labels as
-// stroked glyph outlines.
+// stroked glyph outlines (on image surfaces blended from kept glyph masks,
+// glyph_masks.h).
 #pragma once
 
 #include <cairo.h>

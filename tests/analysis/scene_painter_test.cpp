@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/headless/glyph_masks.h"
+
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -37,7 +40,9 @@ using platform::Stroke;
 constexpr Rgb kBack{130, 130, 130};
 constexpr Rgb kPen{255, 255, 255};
 
-// An RGB image surface painted with one scene.
+// An RGB image surface painted with one scene, or (Painted(scene, scale,
+// labels)) with the background and its labels as paths of glyph outlines
+// stroked in one call, as a vector surface gets them.
 class Painted {
  public:
   Painted(const Scene& scene, double scale)
@@ -47,6 +52,33 @@ class Painted {
                  cairo_surface_destroy) {
     cairo_t* cr = cairo_create(surface_.get());
     platform::headless::PaintScene(cr, scene, scale);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface_.get());
+  }
+  Painted(const Scene& scene, double scale, const Stroke& labels)
+      : Painted(Scene{scene.width, scene.height, scene.background, {}}, scale) {
+    cairo_t* cr = cairo_create(surface_.get());
+    cairo_scale(cr, scale, scale);
+    cairo_translate(cr, 0.5, 0.5);
+    cairo_select_font_face(cr, labels.fontFamily.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, labels.emSize);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+    for (const Label& label : labels.labels) {
+      cairo_text_extents_t ext;
+      cairo_text_extents(cr, label.text.c_str(), &ext);
+      cairo_move_to(cr, label.centre.x - (ext.x_bearing + ext.width / 2),
+                    label.centre.y - (ext.y_bearing + ext.height / 2));
+      cairo_text_path(cr, label.text.c_str());
+    }
+    cairo_set_source_rgb(cr, labels.pen.r / 255.0, labels.pen.g / 255.0, labels.pen.b / 255.0);
+    cairo_set_line_width(cr, labels.width);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
     cairo_destroy(cr);
     cairo_surface_flush(surface_.get());
   }
@@ -117,6 +149,37 @@ TEST(ScenePainter, LabelIsCentredOnItsPoint) {
   // About the size of an 8-pixel em: a few pixels high, not a blot.
   EXPECT_GE(maxY - minY, 4);
   EXPECT_LE(maxY - minY, 9);
+}
+
+// Labels on pixels are blended from kept glyph masks, each glyph placed to
+// the nearest quarter pixel: the picture is that of their outlines stroked
+// as one path, within the small shifts of that rounding; painting the same
+// labels again makes no new masks.
+TEST(ScenePainter, LabelsFromGlyphMasksLookLikeTheirStrokedOutlines) {
+  Stroke st;
+  st.pen = kPen;
+  for (const auto& [text, x, y] : {std::tuple{"12.5", 14.3, 6.0}, {"-0.7", 12.0, 17.62}, {"kHz", 31.9, 8.37},
+                                   {"44.1", 30.13, 21.5}})
+    st.labels.push_back(Label{text, PointF{x, y}});
+  for (const double scale : {1.0, 3.0}) {
+    const Scene scene = OneStroke(st);
+    const Painted masks(scene, scale);
+    const Painted outlines(scene, scale, st);
+    int inkMasks = 0, inkOutlines = 0, worst = 0;
+    for (int y = 0; y < masks.height(); ++y)
+      for (int x = 0; x < masks.width(); ++x) {
+        const Rgb a = masks.At(x, y), b = outlines.At(x, y);
+        inkMasks += !(a == kBack);
+        inkOutlines += !(b == kBack);
+        worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+      }
+    EXPECT_GT(inkOutlines, 60 * scale * scale) << "scale " << scale;
+    EXPECT_NEAR(inkMasks, inkOutlines, inkOutlines / 10) << "scale " << scale;
+    EXPECT_LE(worst, 64) << "scale " << scale;  // of the 125 levels between background and pen
+    const size_t kept = platform::headless::KeptGlyphMasks();
+    const Painted again(scene, scale);
+    EXPECT_EQ(platform::headless::KeptGlyphMasks(), kept) << "scale " << scale;
+  }
 }
 
 TEST(ScenePainter, PolylineSurvivesNonFiniteAndFarOffPoints) {
