@@ -16,15 +16,8 @@
 namespace {
 
 void Curves(benchmark::State& st) {
-  BandSpec spec;
-  spec.type = static_cast<FilterType>(st.range(1));
-  spec.N = static_cast<int32_t>(st.range(2));
-  spec.Fs = 48.0;
-  spec.f0 = 5.0;
-  spec.Df = 2.0;
-  spec.G = 12.0;
-  spec.GB = 11.0;
-  spec.Gs = 1.0;
+  const BandSpec spec{.type = static_cast<FilterType>(st.range(1)), .N = static_cast<int32_t>(st.range(2)),
+                      .Fs = 48.0, .f0 = 5.0, .Df = 2.0, .G = 12.0, .GB = 11.0, .Gs = 1.0};
   const DesignOutcome design = DesignBand(spec);
   if (!design.ok()) {
     st.SkipWithError(DesignErrorRule(design.error));

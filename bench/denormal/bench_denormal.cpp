@@ -26,15 +26,7 @@ constexpr int32_t kBlock = 512;
 
 // A boost whose sections ring for a while: the slowest tail of a design.
 SavedSettings Ringing() {
-  SavedSettings s;
-  s.type = 2;
-  s.N = 8;
-  s.f0 = 1.0;
-  s.Df = 1.0;
-  s.G = 12.0;
-  s.GB = 6.0;
-  s.Fs = 48.0;
-  return s;
+  return {.GB = 6.0, .G = 12.0, .N = 8, .f0 = 1.0, .Df = 1.0, .Fs = 48.0, .type = 2};
 }
 
 std::vector<double> Noise(uint32_t seed) {

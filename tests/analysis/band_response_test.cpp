@@ -94,16 +94,7 @@ struct BandCase {
 void PrintTo(const BandCase& c, std::ostream* os) { *os << c.name; }
 
 BandSpec Band(FilterType type, int N, double G, double GB, double Gs, double f0 = 5.0, double Df = 2.0) {
-  BandSpec s;
-  s.type = type;
-  s.N = N;
-  s.Fs = 48.0;
-  s.f0 = f0;
-  s.Df = Df;
-  s.G = G;
-  s.GB = GB;
-  s.Gs = Gs;
-  return s;
+  return {.type = type, .N = N, .Fs = 48.0, .f0 = f0, .Df = Df, .G = G, .GB = GB, .Gs = Gs};
 }
 
 // Every type boosts and cuts at odd and even orders, up to the highest

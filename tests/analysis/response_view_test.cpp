@@ -32,14 +32,7 @@ struct Drawn {
 Drawn Draw(FilterType type, double fromHz = 10.0, int width = 1200, int height = 800,
            const MeasuredResponse* measured = nullptr) {
   Drawn d;
-  d.spec.type = type;
-  d.spec.N = 6;
-  d.spec.Fs = 48.0;
-  d.spec.f0 = 5.0;
-  d.spec.Df = 2.0;
-  d.spec.G = 12.0;
-  d.spec.GB = 11.0;
-  d.spec.Gs = 1.0;
+  d.spec = {.type = type, .N = 6, .Fs = 48.0, .f0 = 5.0, .Df = 2.0, .G = 12.0, .GB = 11.0, .Gs = 1.0};
   const DesignOutcome design = DesignBand(d.spec);
   EXPECT_TRUE(design.ok());
   d.cascade = design.cascade;

@@ -50,15 +50,7 @@ TEST(EstimateTransfer, GainAndDelayComeOutExactly) {
 }
 
 TEST(EstimateTransfer, ADesignedBandMatchesItsResponse) {
-  BandSpec spec;
-  spec.type = Elliptic;
-  spec.N = 6;
-  spec.Fs = 48.0;
-  spec.f0 = 5.0;
-  spec.Df = 2.0;
-  spec.G = 12.0;
-  spec.GB = 11.0;
-  spec.Gs = 1.0;
+  const BandSpec spec{.type = Elliptic, .N = 6, .Fs = 48.0, .f0 = 5.0, .Df = 2.0, .G = 12.0, .GB = 11.0, .Gs = 1.0};
   const DesignOutcome design = DesignBand(spec);
   ASSERT_TRUE(design.ok());
   const std::vector<double> x = Noise(1 << 19);

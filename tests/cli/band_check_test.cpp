@@ -16,16 +16,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 AskedBand Boost() {
-  AskedBand b;
-  b.type = 4;
-  b.N = 6;
-  b.Fs = 44.1;
-  b.f0 = 5;
-  b.Df = 1;
-  b.G = 12;
-  b.GB = 11;
-  b.Gs = 1;
-  return b;
+  return {.type = 4, .N = 6, .Fs = 44.1, .f0 = 5, .Df = 1, .G = 12, .GB = 11, .Gs = 1};
 }
 
 TEST(BandCheck, ValidBandsPass) {

@@ -34,14 +34,7 @@ struct Band {
 
   // A published elliptic boost with work arrays of workLength samples.
   explicit Band(int32_t workLength) {
-    BandSpec s;
-    s.type = Elliptic;
-    s.N = 9;
-    s.f0 = 3.0;
-    s.Df = 1.5;
-    s.G = 9.0;
-    s.GB = 6.0;
-    s.Gs = 1.0;
+    const BandSpec s{.type = Elliptic, .N = 9, .f0 = 3.0, .Df = 1.5, .G = 9.0, .GB = 6.0, .Gs = 1.0};
     DesignOutcome d = DesignBand(s);
     EXPECT_TRUE(d.ok());
     cascade = std::move(d.cascade);

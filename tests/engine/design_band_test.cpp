@@ -16,16 +16,8 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 BandSpec Boost(FilterType type) {
-  BandSpec s;
-  s.type = type;
-  s.N = 7;  // odd: every type has G at f0 and G0 at 0 and at Nyquist
-  s.Fs = 48.0;
-  s.f0 = 6.0;
-  s.Df = 2.0;
-  s.G = 12.0;
-  s.GB = 9.0;
-  s.Gs = 0.5;
-  return s;
+  // Odd N: every type has G at f0 and G0 at 0 and at Nyquist.
+  return {.type = type, .N = 7, .Fs = 48.0, .f0 = 6.0, .Df = 2.0, .G = 12.0, .GB = 9.0, .Gs = 0.5};
 }
 
 // |H| in dB of the digital rows at w radians per sample.

@@ -33,15 +33,7 @@ struct PlotCase {
 };
 
 SavedSettings Band(int type, int N, double f0, double Df, double G, double GB, double Gs) {
-  SavedSettings s;
-  s.type = type;
-  s.N = N;
-  s.f0 = f0;
-  s.Df = Df;
-  s.G = G;
-  s.GB = GB;
-  s.Gs = Gs;
-  return s;
+  return {.Gs = Gs, .GB = GB, .G = G, .N = N, .f0 = f0, .Df = Df, .type = type};
 }
 
 std::string DesignOptions(const SavedSettings& s) {

@@ -23,16 +23,7 @@ namespace {
 const char kBand[] = "--type elliptic --order 6 --f0 5 --df 2 --g 12 --gb 11 --gs 1";
 
 BandSpec Band() {
-  BandSpec s;
-  s.type = Elliptic;
-  s.N = 6;
-  s.Fs = 48.0;
-  s.f0 = 5.0;
-  s.Df = 2.0;
-  s.G = 12.0;
-  s.GB = 11.0;
-  s.Gs = 1.0;
-  return s;
+  return {.type = Elliptic, .N = 6, .Fs = 48.0, .f0 = 5.0, .Df = 2.0, .G = 12.0, .GB = 11.0, .Gs = 1.0};
 }
 
 bool WriteMono(const std::string& path, const std::vector<double>& samples, int channels = 1) {

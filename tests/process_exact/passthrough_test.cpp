@@ -82,8 +82,9 @@ TEST_F(PassThrough, CopiesEveryBitAndLeavesTheCallersControl) {
         StreamBuffer* outputs[] = {&o0, &o1};
         Entry(caller, [&] { fx->Process(inputs, outputs, 0); }, "Process");
         EXPECT_EQ(std::memcmp(input.data(), in.data(), in.size() * sizeof(double)), 0) << "the input changed";
-        if (band.passesThrough)
+        if (band.passesThrough) {
           ASSERT_EQ(test_support::FirstDifferentBits(out, in), -1) << "first differing sample, block " << block;
+        }
       }
       Entry(caller, [&] { fx->SaveState(); }, "SaveState");
       Entry(caller, [&] { fx->ChangeBlockLength(kBlock / 2, 0); }, "ChangeBlockLength");

@@ -62,16 +62,8 @@ std::string Slurp(const std::string& path) {
 
 // The band of Run as the engine designs it.
 Cascade Example() {
-  BandSpec spec;
-  spec.type = Elliptic;
-  spec.N = 6;
-  spec.Fs = 48.0;
-  spec.f0 = 5.0;
-  spec.Df = 2.0;
-  spec.G = 12.0;
-  spec.GB = 11.0;
-  spec.Gs = 1.0;
-  return DesignBand(spec).cascade;
+  return DesignBand({.type = Elliptic, .N = 6, .Fs = 48.0, .f0 = 5.0, .Df = 2.0, .G = 12.0, .GB = 11.0, .Gs = 1.0})
+      .cascade;
 }
 
 std::vector<std::vector<double>> CsvRows(const std::string& text, std::string& header) {

@@ -69,16 +69,7 @@ class LinkedEffectTest : public ::testing::Test {
 };
 
 inline SavedSettings Boost(int32_t type = 1, int32_t N = 6) {
-  SavedSettings s;
-  s.type = type;
-  s.N = N;
-  s.G = 9.0;
-  s.GB = 4.5;
-  s.Gs = 2.0;
-  s.f0 = 4.0;
-  s.Df = 1.5;
-  s.Fs = 48.0;
-  return s;
+  return {.Gs = 2.0, .GB = 4.5, .G = 9.0, .N = N, .f0 = 4.0, .Df = 1.5, .Fs = 48.0, .type = type};
 }
 
 inline double RelativeDifference(const std::vector<double>& a, const std::vector<double>& b) {

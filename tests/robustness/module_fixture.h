@@ -112,16 +112,7 @@ inline bool AllFinite(const std::vector<double>& v) {
 
 // A fixed design per filter type, boost and cut, odd and even order.
 inline SavedSettings Design(int32_t type, int32_t N, double G, double GB, double Gs) {
-  SavedSettings s;
-  s.type = type;
-  s.N = N;
-  s.G = G;
-  s.GB = GB;
-  s.Gs = Gs;
-  s.f0 = 4.0;
-  s.Df = 1.5;
-  s.Fs = 48.0;
-  return s;
+  return {.Gs = Gs, .GB = GB, .G = G, .N = N, .f0 = 4.0, .Df = 1.5, .Fs = 48.0, .type = type};
 }
 
 }  // namespace robustness
