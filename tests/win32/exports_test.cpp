@@ -48,7 +48,7 @@ TEST(ModuleExports, RawTableSlotsAnswerAsTheHostExpects) {
   using EditorFn = void*(__attribute__((thiscall))*)(void* self);
 
   using LoadRaw = void*(__cdecl*)(void* callback, int32_t a, int32_t b);
-  auto load = reinterpret_cast<LoadRaw>(GetProcAddress(TheModule().handle, "LoadEffect"));
+  auto load = reinterpret_cast<LoadRaw>(reinterpret_cast<void*>(GetProcAddress(TheModule().handle, "LoadEffect")));
   ASSERT_NE(load, nullptr);
   void* object = load(reinterpret_cast<void*>(&AnswerHost), 7, 9);
   ASSERT_NE(object, nullptr);
@@ -209,8 +209,9 @@ void ExpectMatchesTemplate(HWND dialog, const res::DialogTemplate& t) {
     EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0)), font) << "font";
     EXPECT_EQ((s & WS_VISIBLE) != 0, (c.style & res::kVisible) != 0);
     EXPECT_EQ((s & WS_TABSTOP) != 0, (c.style & res::kTabStop) != 0);
-    if (c.kind != res::ControlKind::Edit && c.kind != res::ControlKind::ComboBox)
+    if (c.kind != res::ControlKind::Edit && c.kind != res::ControlKind::ComboBox) {
       EXPECT_EQ(TextOf(h), c.text);
+    }
 
     // The dialog manager converts position and size separately.
     RECT units{c.x, c.y, c.cx, c.cy};
@@ -222,7 +223,9 @@ void ExpectMatchesTemplate(HWND dialog, const res::DialogTemplate& t) {
     EXPECT_EQ(actual.left, expected.left);
     EXPECT_EQ(actual.top, expected.top);
     EXPECT_EQ(actual.right, expected.right);
-    if (c.kind != res::ControlKind::ComboBox) EXPECT_EQ(actual.bottom, expected.bottom);
+    if (c.kind != res::ControlKind::ComboBox) {
+      EXPECT_EQ(actual.bottom, expected.bottom);
+    }
   }
 }
 

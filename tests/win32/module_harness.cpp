@@ -20,8 +20,8 @@ Module& TheModule() {
     Module r;
     r.handle = LoadLibraryA((ProgramFolder() + "\\Quorel.dll").c_str());
     if (r.handle) {
-      r.getInfo = reinterpret_cast<GetInfoEffectFn>(GetProcAddress(r.handle, "GetInfoEffect"));
-      r.load = reinterpret_cast<LoadEffectFn>(GetProcAddress(r.handle, "LoadEffect"));
+      r.getInfo = reinterpret_cast<GetInfoEffectFn>(reinterpret_cast<void*>(GetProcAddress(r.handle, "GetInfoEffect")));
+      r.load = reinterpret_cast<LoadEffectFn>(reinterpret_cast<void*>(GetProcAddress(r.handle, "LoadEffect")));
     }
     return r;
   }();
