@@ -92,13 +92,31 @@ Cplx UnitRoots::Root(uint64_t j) const {
 
 void UnitRoots::FillQuarterCircle(Cplx* out) const {
   const uint64_t quarter = uint64_t(1) << (gridOrder_ - 2);
+  const uint64_t half = quarter / 2;
   // exp(-i*t) = (cos t, -sin t); for pi/2 - t the cosine and sine swap.
-  for (uint64_t j = 0; j <= quarter / 2; ++j) {
-    double c, s;
-    CosSin(j << shift_, c, s);
-    out[j] = {c, -s};
-    if (j > 0 && j < quarter / 2) out[quarter - j] = {s, -c};
+  if (shift_ != 0) {
+    for (uint64_t j = 0; j <= half; ++j) {
+      double c, s;
+      CosSin(j << shift_, c, s);
+      out[j] = {c, -s};
+      if (j > 0 && j < half) out[quarter - j] = {s, -c};
+    }
+    return;
   }
+  // The first octant run by run of one coarse entry: each root the product
+  // CosSin forms (with the fine entry (1, 0) it gives the coarse entry's
+  // own bits), then the second octant mirrored from it.
+  const uint64_t fineCount = uint64_t(1) << fineBits_;
+  for (uint64_t start = 0; start <= half; start += fineCount) {
+    const Cplx h = coarse_[start >> fineBits_];
+    const uint64_t count = half - start + 1 < fineCount ? half - start + 1 : fineCount;
+    Cplx* o = out + start;
+    for (uint64_t b = 0; b < count; ++b) {
+      const Cplx l = fine_[b];
+      o[b] = {h.re * l.re - h.im * l.im, -(h.im * l.re + h.re * l.im)};
+    }
+  }
+  for (uint64_t j = 1; j < half; ++j) out[quarter - j] = {-out[j].im, -out[j].re};
 }
 
 }  // namespace dsp_internal
