@@ -13,7 +13,6 @@
 #include "tools/quorel-host/loading/loaded_effect.h"
 #include "tools/quorel-host/loading/module_loader.h"
 #include "tools/quorel-host/response/response_picture.h"
-#include "tools/quorel-host/settings/applied_check.h"
 #endif
 
 namespace {
@@ -52,12 +51,7 @@ int RunPlot() {
   if (!BandToDraw(options.band, options.rate, kDefaultRate, settings, rate, error)) return BadInput(error);
 
   ModuleLoader module;
-  if (!module.Open(options.module)) return BadInput(module.error());
-  switch (ModuleAppliesAsAsked(module, settings, rate, error)) {
-    case Applied::AsAsked: break;
-    case Applied::Refused: return BadInput(error);
-    case Applied::Failed: return Failure(error);
-  }
+  if (const int status = OpenModuleApplyingAsAsked(module, options.module, settings, rate)) return status;
 
   std::vector<double> ir;
   if (!ApproximateImpulseResponse(module, settings, rate, ir, error)) return Failure(error);

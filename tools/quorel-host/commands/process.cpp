@@ -71,12 +71,7 @@ int RunProcess() {
   const int32_t rate = run.format().sampleRate;
   asked.Fs = rate / 1000.0;
   if (!options.band.Check(asked, rate, error)) return BadInput(error);
-  if (!module.Open(options.module)) return BadInput(module.error());
-  switch (ModuleAppliesAsAsked(module, asked, rate, error)) {
-    case Applied::AsAsked: break;
-    case Applied::Refused: return BadInput(error);
-    case Applied::Failed: return Failure(error);
-  }
+  if (const int status = OpenModuleApplyingAsAsked(module, options.module, asked, rate)) return status;
   if (const int status = run.Start(module, asked)) return status;
 
   // What the instances that run the audio applied, read back as the module

@@ -18,7 +18,6 @@
 #include "tools/quorel-host/cli/band_request.h"
 #include "tools/quorel-host/cli/host_options.h"
 #include "tools/quorel-host/loading/module_loader.h"
-#include "tools/quorel-host/settings/applied_check.h"
 #include "tools/response/band_measurement.h"
 #include "tools/response/response_output.h"
 #endif
@@ -116,12 +115,7 @@ int RunResponse() {
   }
 
   ModuleLoader module;
-  if (!module.Open(options.module)) return BadInput(module.error());
-  switch (ModuleAppliesAsAsked(module, settings, rate, error)) {
-    case Applied::AsAsked: break;
-    case Applied::Refused: return BadInput(error);
-    case Applied::Failed: return Failure(error);
-  }
+  if (const int status = OpenModuleApplyingAsAsked(module, options.module, settings, rate)) return status;
 
   // The rows the module runs for that band, from the engine's one design entry.
   const BandSpec spec = ToBandSpec(ToAskedBand(settings));

@@ -20,6 +20,33 @@ namespace {
 // The storm's audio buffers: no block length it sets is longer.
 constexpr int32_t kLongestBlock = 8192;
 
+// The second thread: block after block, each a call of `block` (false for a
+// bad one), until Stop or the first bad block.
+class ProcessingThread {
+ public:
+  template <class Block>
+  explicit ProcessingThread(Block block)
+      : thread_([this, block = std::move(block)]() mutable {
+          while (!stop_.load() && !bad_.load()) {
+            if (!block()) bad_.store(true);
+            blocks_.fetch_add(1);
+          }
+        }) {}
+  ~ProcessingThread() { Stop(); }
+  void Stop() {
+    stop_.store(true);
+    if (thread_.joinable()) thread_.join();
+  }
+  bool bad() const { return bad_.load(); }
+  long blocks() const { return blocks_.load(); }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> bad_{false};
+  std::atomic<long> blocks_{0};
+  std::thread thread_;  // last, so it starts once the flags are made
+};
+
 }  // namespace
 
 // Bypass switched through LoadState on this thread while another thread
@@ -28,32 +55,23 @@ void CheckBypassWhileProcessing(Outcome& o, LoadEffectFn load, double seconds) {
   Instance inst(load);
   if (!inst.fx) return o.Fail("LoadEffect gave null");
   inst.fx->Start();
-  std::atomic<bool> stop{false};
-  std::atomic<bool> bad{false};
-  std::atomic<long> blocks{0};
-  std::thread audio([&] {
-    Streams s(512);
-    const std::vector<double> input = RandomNoise(512, 5);
-    Outcome local;
-    while (!stop.load() && local.passed) {
-      Fill(s, input);
-      ProcessBlock(inst.fx, s, 512);
-      CheckBlock(local, s, input, 512, "block");
-      blocks.fetch_add(1);
-    }
-    if (!local.passed) bad.store(true);
+  ProcessingThread audio([&inst, s = Streams(512), input = RandomNoise(512, 5)]() mutable {
+    Outcome block;
+    Fill(s, input);
+    ProcessBlock(inst.fx, s, 512);
+    CheckBlock(block, s, input, 512, "block");
+    return block.passed;
   });
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   int toggles = 0;
   SavedSettings set = BoostFor(48000);
-  while ((std::chrono::steady_clock::now() < end || toggles < 50) && !bad.load()) {
+  while ((std::chrono::steady_clock::now() < end || toggles < 50) && !audio.bad()) {
     set.bypass = toggles % 2;
     inst.Load(set);
     ++toggles;
   }
-  stop.store(true);
-  audio.join();
-  if (bad.load()) o.Fail("a block during the toggling had non-finite output or overran a buffer");
+  audio.Stop();
+  if (audio.bad()) o.Fail("a block during the toggling had non-finite output or overran a buffer");
   set.bypass = 1;
   inst.Load(set);
   Streams s(512);
@@ -63,7 +81,7 @@ void CheckBypassWhileProcessing(Outcome& o, LoadEffectFn load, double seconds) {
   if (std::memcmp(s.out.data(), input.data(), 512 * sizeof(double)) != 0)
     o.Fail("a bypassed block does not pass the input unchanged");
   if (o.passed)
-    o.detail = std::to_string(toggles) + " toggles over " + std::to_string(blocks.load()) + " blocks";
+    o.detail = std::to_string(toggles) + " toggles over " + std::to_string(audio.blocks()) + " blocks";
 }
 
 // The storm: new designs, order and type changes (each a state load), rate
@@ -76,37 +94,26 @@ void CheckStorm(Outcome& o, LoadEffectFn load, double seconds) {
   Instance inst(load, 512, 48000);
   if (!inst.fx) return o.Fail("LoadEffect gave null");
   inst.fx->Start();
-  std::atomic<bool> stop{false};
-  std::atomic<bool> bad{false};
-  std::atomic<long> blocks{0};
-  std::thread audio([&] {
-    // Buffers for the longest block: the host may answer a new length while
-    // a block is under way.
-    GuardedBuffer in(kLongestBlock), out(kLongestBlock), ir(kLongestBlock);
-    const std::vector<double> input = RandomNoise(kLongestBlock, 9);
-    while (!stop.load() && !bad.load()) {
-      const int32_t n = inst.host.blockLength();
-      in.Reset(0.0);
-      out.Reset(0.0);
-      ir.Reset(0.0);
-      std::copy(input.begin(), input.end(), in.data());
-      StreamBuffer i0{in.data(), 2, 0, n, n}, o0{out.data(), 2, 0, n, n}, o1{ir.data(), 2, 0, n, n};
-      StreamBuffer* inputs[] = {&i0};
-      StreamBuffer* outputs[] = {&o0, &o1};
-      inst.fx->Process(inputs, outputs, 0);
-      bool ok = in.GuardsIntact() && out.GuardsIntact() && ir.GuardsIntact();
-      for (int32_t i = 0; i < kLongestBlock && ok; ++i)
-        ok = std::isfinite(out.data()[i]) && std::isfinite(ir.data()[i]);
-      if (!ok) bad.store(true);
-      blocks.fetch_add(1);
-    }
+  // Buffers for the longest block: the host may answer a new length while a
+  // block is under way.
+  ProcessingThread audio([&inst, b = Streams(kLongestBlock), input = RandomNoise(kLongestBlock, 9)]() mutable {
+    const int32_t n = inst.host.blockLength();
+    b.in.Reset(0.0);
+    b.out.Reset(0.0);
+    b.ir.Reset(0.0);
+    std::copy(input.begin(), input.end(), b.in.data());
+    ProcessBlock(inst.fx, b, n);
+    bool ok = b.in.GuardsIntact() && b.out.GuardsIntact() && b.ir.GuardsIntact();
+    for (int32_t i = 0; i < kLongestBlock && ok; ++i)
+      ok = std::isfinite(b.out.data()[i]) && std::isfinite(b.ir.data()[i]);
+    return ok;
   });
 
   std::mt19937 rng(77);
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   long commits = 0, structural = 0;
   SavedSettings current = RandomValidSettings(rng, 48.0);
-  while ((std::chrono::steady_clock::now() < end || commits < 200) && !bad.load()) {
+  while ((std::chrono::steady_clock::now() < end || commits < 200) && !audio.bad()) {
     switch (rng() % 6) {
       case 0:
       case 1:  // a new design
@@ -147,9 +154,8 @@ void CheckStorm(Outcome& o, LoadEffectFn load, double seconds) {
   last.Gs = 3.0;
   inst.Load(last);
   inst.fx->Start();
-  stop.store(true);
-  audio.join();
-  if (bad.load()) return o.Fail("a block of the storm had non-finite output or overran a buffer");
+  audio.Stop();
+  if (audio.bad()) return o.Fail("a block of the storm had non-finite output or overran a buffer");
   if (!inst.host.bracketsBalanced()) o.Fail("codes 131 and 132 did not alternate");
 
   // Let the state left by the last blocks die away, then compare with a
@@ -186,7 +192,7 @@ void CheckStorm(Outcome& o, LoadEffectFn load, double seconds) {
            Num(change / inScale) + " relative)");
   if (o.passed)
     o.detail = std::to_string(commits) + " changes (" + std::to_string(structural) +
-               " of order or block length) over " + std::to_string(blocks.load()) + " blocks";
+               " of order or block length) over " + std::to_string(audio.blocks()) + " blocks";
 }
 
 }  // namespace validation
