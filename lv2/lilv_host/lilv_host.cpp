@@ -112,7 +112,7 @@ struct Instance::Impl {
   MessageRing requests, answers;
   WorkerMode mode = WorkerMode::NotOffered;
   std::thread workerThread;
-  std::atomic<bool> stopWorker{false}, working{false};
+  std::atomic<bool> stopWorker{false};
 
   void WorkRequests();
   float rateValue = 0;
@@ -305,14 +305,10 @@ std::unique_ptr<Instance> Instance::Make(World& world, std::string_view uri, dou
     Impl* w = impl.get();
     w->workerThread = std::thread([w] {
       while (!w->stopWorker.load()) {
-        w->working.store(true);
-        if (w->requests.Empty()) {
-          w->working.store(false);
+        if (w->requests.Empty())
           std::this_thread::sleep_for(std::chrono::microseconds(50));
-          continue;
-        }
-        w->WorkRequests();
-        w->working.store(false);
+        else
+          w->WorkRequests();
       }
     });
   }
@@ -369,6 +365,10 @@ void Instance::DoWork() {
   if (impl_->worker && impl_->mode == WorkerMode::Offered) impl_->WorkRequests();
 }
 
-bool Instance::WorkDone() const { return impl_->requests.Empty() && !impl_->working.load(); }
+// A request leaves the ring only once it has been worked and its answer
+// pushed (Drain advances the tail after each), so an empty ring means every
+// request so far is answered; a flag the worker set while it polls would
+// read busy at random moments.
+bool Instance::WorkDone() const { return impl_->requests.Empty(); }
 
 }  // namespace lilv_host
