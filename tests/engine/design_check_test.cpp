@@ -131,6 +131,21 @@ Seen ExpectCheckConfirmed(const BandSpec& s) {
   const std::string found = Describe(s) + ": the check found margin " + std::to_string(d.check.margin) + ", gain " +
                             std::to_string(d.check.gainRealised) + " dB for " + std::to_string(d.check.gainAsked) +
                             " at " + GainPointName(d.check.gainPoint);
+  // The numbers the check reports are the ones the evaluation finds: the
+  // nearest pole's margin (where it is judged at all; the roots of the
+  // quartic sections are known to about 1e-15) and, where no pole is within
+  // 100 times the least margin, the realised gain at the point it names
+  // (nearer, the last bit of that frequency moves the gain by 0.01 dB).
+  if (d.error != DesignError::NotStable) {
+    if (margin >= kPoleMarginLeast) {
+      EXPECT_NEAR(d.check.margin, margin, std::max(1e-4 * margin, Real(1e-15))) << found;
+    } else {
+      EXPECT_LT(d.check.margin, kPoleMarginLeast * (1 + kMarginSlack)) << found;
+    }
+    if (margin >= 100 * kPoleMarginLeast && d.check.verdict != CheckVerdict::PoleMargin) {
+      EXPECT_NEAR(d.check.gainRealised, judge.GainDb(d.check.gainFrequency, true), 1e-3) << found;
+    }
+  }
   if (d.ok()) {
     EXPECT_LE(error, kGainToleranceDb + kSlackDb) << found;
     EXPECT_GE(margin, needed(error - kSlackDb) * (1 - kMarginSlack)) << found;

@@ -46,12 +46,23 @@ Section<T> SectionOf(const Cascade& c, int32_t i, T c0, bool shelf) {
     s.den[0] = 1, s.den[1] = c0 * q1, s.den[2] = q2;
     return s;
   }
-  // ζ = z⁻¹·(c0 − z⁻¹)/(1 − c0·z⁻¹), numerator and denominator times (1 − c0·z⁻¹)².
-  const T cc = c0 * c0;
-  const T n[5] = {p0, c0 * (p1 - 2 * p0), (p0 - p1 + p2) * cc - p1, c0 * (p1 - 2 * p2), p2};
-  const T d[5] = {1, c0 * (q1 - 2), (1 - q1 + q2) * cc - q1, c0 * (q1 - 2 * q2), q2};
-  std::copy(n, n + 5, s.num);
-  std::copy(d, d + 5, s.den);
+  // ζ = z⁻¹·(c0 − z⁻¹)/(1 − c0·z⁻¹), numerator and denominator times
+  // (1 − c0·z⁻¹)^k, k the row's degree in ζ: a higher power would add
+  // poles at z = c0 that the row does not have.
+  const int k = (p2 != 0 || q2 != 0) ? 2 : (p1 != 0 || q1 != 0) ? 1 : 0;
+  if (k == 2) {
+    const T cc = c0 * c0;
+    const T n[5] = {p0, c0 * (p1 - 2 * p0), (p0 - p1 + p2) * cc - p1, c0 * (p1 - 2 * p2), p2};
+    const T d[5] = {1, c0 * (q1 - 2), (1 - q1 + q2) * cc - q1, c0 * (q1 - 2 * q2), q2};
+    std::copy(n, n + 5, s.num);
+    std::copy(d, d + 5, s.den);
+  } else if (k == 1) {
+    s.num[0] = p0, s.num[1] = c0 * (p1 - p0), s.num[2] = -p1;
+    s.den[0] = 1, s.den[1] = c0 * (q1 - 1), s.den[2] = -q1;
+  } else {
+    s.num[0] = p0;
+    s.den[0] = 1;
+  }
   return s;
 }
 
