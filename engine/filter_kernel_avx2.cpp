@@ -31,11 +31,14 @@ struct Avx2Ops {
     const Vec rotated = _mm256_permute4x64_pd(last, _MM_SHUFFLE(2, 1, 0, 3));
     return _mm256_blend_pd(rotated, _mm256_set1_pd(x), 0x1);
   }
-  static Vec ActiveLanes(int step, int n) {
-    const Vec lane = _mm256_set_pd(3.0, 2.0, 1.0, 0.0);
-    const Vec started = _mm256_cmp_pd(lane, _mm256_set1_pd(step), _CMP_LE_OQ);
-    const Vec unfinished =
-        _mm256_cmp_pd(lane, _mm256_set1_pd(double(step) - n + 1), _CMP_GE_OQ);
+  using LaneIndex = __m256i;
+  static LaneIndex IndexOf(int lane) { return _mm256_setr_epi32(2 * lane, 2 * lane + 1, 0, 0, 0, 0, 0, 0); }
+  static double Lane(Vec a, LaneIndex index) {
+    return _mm256_cvtsd_f64(_mm256_castsi256_pd(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(a), index)));
+  }
+  static Vec ActiveRows(Vec row, int step, int n) {
+    const Vec started = _mm256_cmp_pd(row, _mm256_set1_pd(step), _CMP_LE_OQ);
+    const Vec unfinished = _mm256_cmp_pd(row, _mm256_set1_pd(double(step) - n + 1), _CMP_GE_OQ);
     return _mm256_and_pd(started, unfinished);
   }
 };

@@ -37,13 +37,15 @@ struct Avx512Ops {
     const __m512i low = _mm512_castpd_si512(_mm512_set1_pd(x));
     return _mm512_castsi512_pd(_mm512_mask_alignr_epi64(high, 0xFF, high, low, 7));
   }
-  static Mask ActiveLanes(int step, int n) {
-    // Lanes j <= step have started; lanes j <= step - n have finished.
-    const int started = std::min(step + 1, kWidth);
-    const int finished = std::clamp(step - n + 1, 0, kWidth);
-    const unsigned all = (1u << started) - 1u;
-    const unsigned done = (1u << finished) - 1u;
-    return static_cast<Mask>(all & ~done);
+  using LaneIndex = __m512i;
+  static LaneIndex IndexOf(int lane) { return _mm512_set1_epi64(lane); }
+  static double Lane(Vec a, LaneIndex index) {
+    // (The masked form again, for the same false warning.)
+    return _mm512_cvtsd_f64(_mm512_mask_permutexvar_pd(a, 0xFF, index, a));
+  }
+  static Mask ActiveRows(Vec row, int step, int n) {
+    return _mm512_cmp_pd_mask(row, _mm512_set1_pd(step), _CMP_LE_OQ) &
+           _mm512_cmp_pd_mask(row, _mm512_set1_pd(double(step) - n + 1), _CMP_GE_OQ);
   }
 };
 

@@ -21,10 +21,14 @@ struct Sse2Ops {
     return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b));
   }
   static Vec ShiftIn(Vec last, double x) { return _mm_unpacklo_pd(_mm_set_sd(x), last); }
-  static Vec ActiveLanes(int step, int n) {
-    const Vec lane = _mm_set_pd(1.0, 0.0);
-    const Vec started = _mm_cmple_pd(lane, _mm_set1_pd(step));
-    const Vec unfinished = _mm_cmpge_pd(lane, _mm_set1_pd(double(step) - n + 1));
+  using LaneIndex = int;
+  static LaneIndex IndexOf(int lane) { return lane; }
+  static double Lane(Vec a, LaneIndex index) {
+    return _mm_cvtsd_f64(index == 0 ? a : _mm_unpackhi_pd(a, a));
+  }
+  static Vec ActiveRows(Vec row, int step, int n) {
+    const Vec started = _mm_cmple_pd(row, _mm_set1_pd(step));
+    const Vec unfinished = _mm_cmpge_pd(row, _mm_set1_pd(double(step) - n + 1));
     return _mm_and_pd(started, unfinished);
   }
 };

@@ -13,11 +13,14 @@
 // multiply-add, no reassociation).
 //
 // Layout of one group of rows: lane j of the vectors holds a run of V
-// consecutive rows (rows jV .. jV+V-1, vector v holding row jV+v), and lane j
-// works one sample behind lane j - 1. At step s lane j runs sample s - j through
-// its V rows, vector after vector; its input is the output that lane j - 1's
-// last row produced at step s - 1, so a step needs one lane shift. Rows past the
-// last real one are zero rows whose values nobody reads.
+// consecutive rows (rows jV .. jV+V-1, vector v holding row jV+v), and row r
+// works sample s - r at step s. Its input is what row r - 1 gave at step
+// s - 1: the previous step's vector v - 1, or for vector 0 the previous step's
+// last vector shifted up one lane. So the vectors of a step do not wait on
+// one another, only on their own state and the step before; the rows of
+// a long cascade overlap fully and a step costs its arithmetic, not a chain
+// through all its vectors. Rows past the last real one are zero rows whose
+// values nobody reads.
 #pragma once
 
 #include <algorithm>
@@ -43,17 +46,20 @@ constexpr int kStatesPerRow = 4;
 
 // Ops provides: Vec, Mask, kWidth, Load, Store, Set1, Mul, Add, Sub,
 // Select(mask, a, b) (a where the mask is set), ShiftIn(last, x) (lane 0 = x,
-// lane j = last[j - 1]) and ActiveLanes(step, n) (lanes j with 0 <= step-j < n).
+// lane j = last[j - 1]), ActiveRows(rowIndex, step, n) (lanes whose row index
+// r has 0 <= step - r < n) and Lane(v, IndexOf(j)) (lane j of v).
 template <class Ops, int V>
 void RunWavefront(const double* in, double* out, int n, int rows, double c, double d,
                   const double* coef, double* st) {
   using Vec = typename Ops::Vec;
   constexpr int W = Ops::kWidth;
   constexpr int VW = V * W;
-  const int lastLane = (rows - 1) / V;
-  const int lastVector = (rows - 1) % V;
+  const int lastRow = rows - 1;
+  const int lastLane = lastRow / V;
+  const int lastVector = lastRow % V;
 
-  Vec b0[V], b1[V], b2[V], a1[V], a2[V], s0[V], s1[V], s2[V], s3[V];
+  Vec b0[V], b1[V], b2[V], a1[V], a2[V], s0[V], s1[V], s2[V], s3[V], y[V];
+  alignas(64) double rowIndex[VW];
 #pragma GCC unroll 8
   for (int v = 0; v < V; ++v) {
     b0[v] = Ops::Load(coef + 0 * VW + v * W);
@@ -65,31 +71,38 @@ void RunWavefront(const double* in, double* out, int n, int rows, double c, doub
     s1[v] = Ops::Load(st + 1 * VW + v * W);
     s2[v] = Ops::Load(st + 2 * VW + v * W);
     s3[v] = Ops::Load(st + 3 * VW + v * W);
+    y[v] = Ops::Set1(0.0);
+    for (int j = 0; j < W; ++j) rowIndex[v * W + j] = j * V + v;
   }
   const Vec cv = Ops::Set1(c);
   const Vec dv = Ops::Set1(d);
-  Vec last = Ops::Set1(0.0);  // outputs of the last vector at the previous step
-  alignas(64) double lastRow[W];
+  // The last row's lane is taken out of the register, not stored and
+  // loaded back (a narrow load from inside a wider store may not be
+  // forwarded).
+  const typename Ops::LaneIndex lastLaneIndex = Ops::IndexOf(lastLane);
 
-  // One step of the wavefront. Masked steps (the first W - 1 and the last
-  // ones) keep the state of lanes whose sample lies outside the block.
+  // One step of the wavefront. Masked steps (the first `lastRow` and the
+  // last ones) keep the state of rows whose sample lies outside the block;
+  // the outputs of such rows feed only rows that are outside it too.
   // Inlined everywhere, so the vectors of rows stay in registers.
   auto step = [&](int s, auto masked) __attribute__((always_inline)) {
     constexpr bool kMasked = decltype(masked)::value;
     const double x = (!kMasked || s < n) ? in[s] : 0.0;
-    Vec t = Ops::ShiftIn(last, x);
-    typename Ops::Mask active{};
-    if constexpr (kMasked) active = Ops::ActiveLanes(s, n);
+    Vec t[V], yLast = y[0];
+    t[0] = Ops::ShiftIn(y[V - 1], x);
+#pragma GCC unroll 8
+    for (int v = 1; v < V; ++v) t[v] = y[v - 1];
 #pragma GCC unroll 8
     for (int v = 0; v < V; ++v) {
-      const Vec y = Ops::Add(Ops::Mul(b0[v], t), s0[v]);
-      const Vec u = Ops::Add(Ops::Sub(Ops::Mul(b1[v], t), Ops::Mul(a1[v], y)), s2[v]);
-      const Vec w = Ops::Sub(Ops::Mul(b2[v], t), Ops::Mul(a2[v], y));
+      const Vec yv = Ops::Add(Ops::Mul(b0[v], t[v]), s0[v]);
+      const Vec u = Ops::Add(Ops::Sub(Ops::Mul(b1[v], t[v]), Ops::Mul(a1[v], yv)), s2[v]);
+      const Vec w = Ops::Sub(Ops::Mul(b2[v], t[v]), Ops::Mul(a2[v], yv));
       const Vec n0 = Ops::Sub(Ops::Mul(cv, u), Ops::Mul(dv, s1[v]));
       const Vec n1 = Ops::Add(Ops::Mul(cv, s1[v]), Ops::Mul(dv, u));
       const Vec n2 = Ops::Sub(Ops::Mul(cv, w), Ops::Mul(dv, s3[v]));
       const Vec n3 = Ops::Add(Ops::Mul(cv, s3[v]), Ops::Mul(dv, w));
       if constexpr (kMasked) {
+        const typename Ops::Mask active = Ops::ActiveRows(Ops::Load(rowIndex + v * W), s, n);
         s0[v] = Ops::Select(active, n0, s0[v]);
         s1[v] = Ops::Select(active, n1, s1[v]);
         s2[v] = Ops::Select(active, n2, s2[v]);
@@ -100,16 +113,15 @@ void RunWavefront(const double* in, double* out, int n, int rows, double c, doub
         s2[v] = n2;
         s3[v] = n3;
       }
-      if (v == lastVector) Ops::Store(lastRow, y);
-      t = y;
+      if (v == lastVector) yLast = yv;
+      y[v] = yv;
     }
-    last = t;
-    const int sample = s - lastLane;
-    if (!kMasked || (sample >= 0 && sample < n)) out[sample] = lastRow[lastLane];
+    const int sample = s - lastRow;
+    if (!kMasked || (sample >= 0 && sample < n)) out[sample] = Ops::Lane(yLast, lastLaneIndex);
   };
 
-  const int steps = n + lastLane;
-  const int head = std::min(W - 1, steps);
+  const int steps = n + lastRow;
+  const int head = std::min(lastRow, steps);
   int s = 0;
   for (; s < head; ++s) step(s, std::true_type{});
   for (; s < n; ++s) step(s, std::false_type{});
@@ -142,7 +154,7 @@ void RunGroup(int vectors, const double* in, double* out, int n, int rows, doubl
 // The whole cascade: zero `out` as the plain loop does, then run the rows in
 // groups of at most kMaxVectors vectors, the first group from `in` into
 // `out`, every later one over `out` in place (a step reads sample s before it
-// writes sample s - lastLane <= s).
+// writes sample s - lastRow <= s).
 template <class Ops>
 void FilterRowsWavefront(const double* in, double* out, int n, int sections, double w0,
                          const double* protoDen, const double* protoNum, double* state) {

@@ -13,6 +13,12 @@
 //   PeakMul/Add  - independent 256-bit and scalar multiplies / adds per second
 //   PeakMix      - 13 multiplies and 8 adds (one row's count) on independent
 //                  256- and 512-bit vectors: the arithmetic bound per row
+//   LatencyMul/Add/Fma - one chain of dependent scalar multiplies, adds or
+//                  fused multiply-adds: the time of one operation
+//   LatencyRow   - one chain of the six dependent operations of a row's own
+//                  loop (s0 -> y -> a1*y -> u -> c*u -> s0: add, multiply,
+//                  subtract, add, multiply, subtract): the latency bound of
+//                  one sample of one row (both builds)
 // Counters: "s/row" (per sample and row; per sample and biquad for Biquads).
 #include <benchmark/benchmark.h>
 
@@ -194,12 +200,11 @@ void Biquads(benchmark::State& st) {
   st.counters["s/row"] = TimeOfOne(double(kBlock) * count);
 }
 
-#if defined(__x86_64__)
 // 1000 dependent integer adds per iteration: one a cycle on every x86 core,
 // so adds per ns is the clock in GHz.
 void ClockAdds(benchmark::State& st) {
   for (auto _ : st) {
-    uint64_t x = 0;
+    uint32_t x = 0;
     asm volatile(
         ".rept 1000\n\t"
         "add $1, %0\n\t"
@@ -210,6 +215,14 @@ void ClockAdds(benchmark::State& st) {
   st.counters["adds/s"] = Rate(1000.0);
 }
 
+// False, with the run marked skipped, when the processor lacks the
+// instructions of a loop.
+bool Supported(benchmark::State& st, bool hasInstructions, const char* missing) {
+  if (!hasInstructions) st.SkipWithError(missing);
+  return hasInstructions;
+}
+
+#if defined(__x86_64__)
 // The vector peak loops share one frame: registers 0..13 of a register file
 // (R = ymm or zmm) start at 1.5, register 14 holds the multiplier 1 and 15
 // the addend 0, so the values never change; the body runs 50 times.
@@ -259,13 +272,6 @@ constexpr PeakValues<Lanes> PeakStart() {
   PeakValues<Lanes> v{};
   for (int i = 0; i < Lanes; ++i) v.init[i] = 1.5, v.one[i] = 1.0, v.zero[i] = 0.0;
   return v;
-}
-
-// False, with the run marked skipped, when the processor lacks the
-// instructions of a loop.
-bool Supported(benchmark::State& st, bool hasInstructions, const char* missing) {
-  if (!hasInstructions) st.SkipWithError(missing);
-  return hasInstructions;
 }
 
 // Twelve independent 256-bit multiply chains (50 x 24 multiplies): enough
@@ -340,6 +346,59 @@ void PeakMulScalar(benchmark::State& st) {
 #undef SCALAR_MUL
 #endif
 
+// Dependent chains of one register (xmm0, 1.5 throughout: times 1, plus 0),
+// 50 x 20 operations per iteration. SSE2 and scalar, so both builds run them;
+// a scalar operation has the latency of the vector one on these cores.
+#define CHAIN_LOOP(BODY)                                                          \
+  asm volatile("movsd %[i], %%xmm0\n\t" "movsd %[k], %%xmm1\n\t" "movsd %[z], %%xmm2\n\t" \
+               ".rept 50\n\t" BODY ".endr"                                        \
+               :                                                                  \
+               : [i] "m"(kChainStart), [k] "m"(kChainOne), [z] "m"(kChainZero)    \
+               : "xmm0", "xmm1", "xmm2")
+#define CHAIN_FIVE(OP) OP OP OP OP OP
+#define CHAIN_TWENTY(OP) CHAIN_FIVE(OP) CHAIN_FIVE(OP) CHAIN_FIVE(OP) CHAIN_FIVE(OP)
+#define CHAIN_MUL "mulsd %%xmm1, %%xmm0\n\t"
+#define CHAIN_ADD "addsd %%xmm2, %%xmm0\n\t"
+#define CHAIN_SUB "subsd %%xmm2, %%xmm0\n\t"
+#define CHAIN_FMA "vfmadd231sd %%xmm1, %%xmm2, %%xmm0\n\t"
+// One row's loop: add, multiply, subtract, add, multiply, subtract.
+#define CHAIN_ROW CHAIN_ADD CHAIN_MUL CHAIN_SUB CHAIN_ADD CHAIN_MUL CHAIN_SUB
+
+const double kChainStart = 1.5, kChainOne = 1.0, kChainZero = 0.0;
+
+void LatencyMul(benchmark::State& st) {
+  for (auto _ : st) CHAIN_LOOP(CHAIN_TWENTY(CHAIN_MUL));
+  st.counters["s/op"] = TimeOfOne(50.0 * 20);
+}
+
+void LatencyAdd(benchmark::State& st) {
+  for (auto _ : st) CHAIN_LOOP(CHAIN_TWENTY(CHAIN_ADD));
+  st.counters["s/op"] = TimeOfOne(50.0 * 20);
+}
+
+// Fused multiply-adds (x = x + 1 * 0) for comparison: the cascade loop
+// cannot use them, a fused operation rounds once where the loop rounds twice.
+void LatencyFma(benchmark::State& st) {
+  if (!Supported(st, __builtin_cpu_supports("fma"), "no FMA")) return;
+  for (auto _ : st) CHAIN_LOOP(CHAIN_TWENTY(CHAIN_FMA));
+  st.counters["s/op"] = TimeOfOne(50.0 * 20);
+}
+
+// 50 x 4 rows of six operations.
+void LatencyRow(benchmark::State& st) {
+  for (auto _ : st) CHAIN_LOOP(CHAIN_ROW CHAIN_ROW CHAIN_ROW CHAIN_ROW);
+  st.counters["s/row"] = TimeOfOne(50.0 * 4);
+}
+
+#undef CHAIN_ROW
+#undef CHAIN_FMA
+#undef CHAIN_SUB
+#undef CHAIN_ADD
+#undef CHAIN_MUL
+#undef CHAIN_TWENTY
+#undef CHAIN_FIVE
+#undef CHAIN_LOOP
+
 const std::vector<int64_t> kOrders = {1, 2, 5, 10, 20, 40};
 
 void Orders(benchmark::internal::Benchmark* b) {
@@ -354,13 +413,17 @@ QUOREL_BENCHMARK(Avx2)->Apply(Orders);
 QUOREL_BENCHMARK(Fast)->Apply(Orders);
 QUOREL_BENCHMARK(Process)->Apply(Orders);
 QUOREL_BENCHMARK(Biquads)->Apply(Orders);
-#if defined(__x86_64__)
 QUOREL_BENCHMARK(ClockAdds);
+#if defined(__x86_64__)
 QUOREL_BENCHMARK(PeakMul256);
 QUOREL_BENCHMARK(PeakAdd256);
 QUOREL_BENCHMARK(PeakMix256);
 QUOREL_BENCHMARK(PeakMix512);
 QUOREL_BENCHMARK(PeakMulScalar);
 #endif
+QUOREL_BENCHMARK(LatencyMul);
+QUOREL_BENCHMARK(LatencyAdd);
+QUOREL_BENCHMARK(LatencyFma);
+QUOREL_BENCHMARK(LatencyRow);
 
 BENCHMARK_MAIN();
