@@ -56,19 +56,6 @@ Kept& KeptTables() {
 using Context = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
 using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
 
-// The painter's font: the family at `em` pixels, grey anti-aliasing, no
-// hinting of outlines or metrics (glyphs keep their shapes at any place).
-void SetFont(cairo_t* cr, const std::string& family, double em) {
-  cairo_select_font_face(cr, family.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, em);
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  cairo_set_font_options(cr, options);
-  cairo_font_options_destroy(options);
-}
-
 // A context on a surface of its own, for measuring and for making masks.
 Context Scratch(int width, int height, Surface& surface) {
   surface.reset(cairo_image_surface_create(CAIRO_FORMAT_A8, std::max(1, width), std::max(1, height)));
@@ -80,7 +67,7 @@ Context Scratch(int width, int height, Surface& surface) {
 std::vector<PlacedGlyph> LayOut(const std::string& family, double em, const std::string& text) {
   Surface surface(nullptr, &cairo_surface_destroy);
   Context cr = Scratch(1, 1, surface);
-  SetFont(cr.get(), family, em);
+  SetLabelFont(cr.get(), family, em);
   cairo_text_extents_t ext;
   cairo_text_extents(cr.get(), text.c_str(), &ext);
   cairo_glyph_t* glyphs = nullptr;
@@ -105,7 +92,7 @@ Mask MakeMask(const MaskKey& key) {
   Mask mask;
   Surface measureSurface(nullptr, &cairo_surface_destroy);
   Context measure = Scratch(1, 1, measureSurface);
-  SetFont(measure.get(), family, em);
+  SetLabelFont(measure.get(), family, em);
   cairo_glyph_t glyph{index, 0.0, 0.0};
   cairo_text_extents_t ext;
   cairo_glyph_extents(measure.get(), &glyph, 1, &ext);
@@ -118,7 +105,7 @@ Mask MakeMask(const MaskKey& key) {
 
   Surface surface(nullptr, &cairo_surface_destroy);
   Context cr = Scratch(mask.width, mask.height, surface);
-  SetFont(cr.get(), family, em);
+  SetLabelFont(cr.get(), family, em);
   cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_GRAY);
   glyph.x = -mask.left + static_cast<double>(stepX) / kGlyphSteps;
   glyph.y = -mask.top + static_cast<double>(stepY) / kGlyphSteps;
@@ -183,6 +170,17 @@ const std::vector<PlacedGlyph>& LayoutOf(Kept& kept, const std::string& family, 
 }
 
 }  // namespace
+
+void SetLabelFont(cairo_t* cr, const std::string& family, double em) {
+  cairo_select_font_face(cr, family.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, em);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_set_font_options(cr, options);
+  cairo_font_options_destroy(options);
+}
 
 bool PaintLabelMasks(cairo_t* cr, const Stroke& s, double scale) {
   cairo_surface_t* target = cairo_get_target(cr);

@@ -10,6 +10,7 @@
 #include <cairo.h>
 
 #include <cstddef>
+#include <string>
 
 #include "platform/scene.h"
 
@@ -18,6 +19,10 @@ namespace platform::headless {
 // Positions per pixel at which a glyph's mask is made: a glyph lies at most
 // 1/8 pixel from its exact place.
 inline constexpr int kGlyphSteps = 4;
+
+// The painter's font: the family at `em` pixels, grey anti-aliasing, no
+// hinting of outlines or metrics (glyphs keep their shapes at any place).
+void SetLabelFont(cairo_t* cr, const std::string& family, double em);
 
 // Paints the labels of `s` onto the image surface of `cr`, whose matrix is
 // the painter's (`scale`, then any shift). False, with nothing painted, when

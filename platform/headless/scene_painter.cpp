@@ -31,15 +31,7 @@ void SetPen(cairo_t* cr, const Stroke& s) {
 // stroked, or filled as solid glyphs when the stroke asks for filled labels.
 void StrokeLabels(cairo_t* cr, const Stroke& s, double scale) {
   if (PaintLabelMasks(cr, s, scale)) return;
-  cairo_select_font_face(cr, s.fontFamily.c_str(), CAIRO_FONT_SLANT_NORMAL,
-                         CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, s.emSize);
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  cairo_set_font_options(cr, options);
-  cairo_font_options_destroy(options);
+  SetLabelFont(cr, s.fontFamily, s.emSize);
   cairo_new_path(cr);
   for (const Label& label : s.labels) {
     if (!Finite(label.centre) || label.text.empty()) continue;

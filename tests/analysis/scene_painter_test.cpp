@@ -60,14 +60,7 @@ class Painted {
     cairo_t* cr = cairo_create(surface_.get());
     cairo_scale(cr, scale, scale);
     cairo_translate(cr, 0.5, 0.5);
-    cairo_select_font_face(cr, labels.fontFamily.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, labels.emSize);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_set_font_options(cr, options);
-    cairo_font_options_destroy(options);
+    platform::headless::SetLabelFont(cr, labels.fontFamily, labels.emSize);
     for (const Label& label : labels.labels) {
       cairo_text_extents_t ext;
       cairo_text_extents(cr, label.text.c_str(), &ext);

@@ -18,6 +18,7 @@
 #include "engine/band_rules.h"
 #include "tests/host/module_fixture.h"
 #include "tests/support/program_run.h"
+#include "tests/support/raw_samples.h"
 #include "tools/cli/band_options.h"
 #include "tools/cli/units.h"
 #include "tools/quorel-host/cli/band_request.h"
@@ -28,27 +29,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using test_support::ReadRaw;
+using test_support::WriteRaw;
+
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr int32_t kRate = 44100;
 constexpr int32_t kBlock = 1024;
-
-void WriteRaw(const std::string& path, const std::vector<double>& x) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr) << path;
-  std::fwrite(x.data(), sizeof(double), x.size(), f);
-  std::fclose(f);
-}
-
-std::vector<double> ReadRaw(const std::string& path) {
-  std::vector<double> x;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return x;
-  double v;
-  while (std::fread(&v, sizeof v, 1, f) == 1) x.push_back(v);
-  std::fclose(f);
-  return x;
-}
 
 std::vector<double> Noise(size_t n, uint32_t seed) {
   std::mt19937 rng(seed);

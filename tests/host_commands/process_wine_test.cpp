@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "program_folder.h"
+#include "tests/support/raw_samples.h"
 
 namespace {
 
@@ -31,23 +32,6 @@ DWORD RunHost(const std::string& args) {
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-void WriteSamples(const std::string& path, const std::vector<double>& x) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fwrite(x.data(), sizeof(double), x.size(), f);
-  std::fclose(f);
-}
-
-std::vector<double> ReadSamples(const std::string& path) {
-  std::vector<double> x;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return x;
-  double v;
-  while (std::fread(&v, sizeof v, 1, f) == 1) x.push_back(v);
-  std::fclose(f);
-  return x;
-}
-
 // Level of a sine of angular frequency w in the second half of x, in dB re amplitude 1.
 double SineLevelDb(const std::vector<double>& x, double w) {
   double re = 0, im = 0;
@@ -63,12 +47,12 @@ TEST(ProcessCommand, RawSamplesAreFilteredByTheBand) {
   const double w = 2 * 3.141592653589793 * 5000.0 / 44100.0;  // at f0
   std::vector<double> x(16384);
   for (size_t i = 0; i < x.size(); ++i) x[i] = 0.25 * std::sin(w * i);
-  WriteSamples(in, x);
+  test_support::WriteRaw(in, x);
   DeleteFileA(out.c_str());
   EXPECT_EQ(RunHost("process \"" + folder + "Quorel.dll\" \"" + in + "\" \"" + out +
                     "\" --rate 44100 --f0 5 --df 1 --g 6 --gb 1"),
             0u);
-  const std::vector<double> y = ReadSamples(out);
+  const std::vector<double> y = test_support::ReadRaw(out);
   ASSERT_EQ(y.size(), x.size());
   EXPECT_NEAR(SineLevelDb(y, w) - SineLevelDb(x, w), 6.0, 0.05);
   DeleteFileA(in.c_str());
@@ -82,10 +66,10 @@ TEST(ProcessCommand, AnExistingOutputIsReplacedWhole) {
   const std::string in = folder + "replace-test-in.f64", out = folder + "replace-test-out.f64";
   std::vector<double> x(4096);
   for (size_t i = 0; i < x.size(); ++i) x[i] = 0.25 * std::sin(0.3 * i);
-  WriteSamples(in, x);
-  WriteSamples(out, std::vector<double>(3, 7.0));
+  test_support::WriteRaw(in, x);
+  test_support::WriteRaw(out, std::vector<double>(3, 7.0));
   EXPECT_EQ(RunHost("process \"" + folder + "Quorel.dll\" \"" + in + "\" \"" + out + "\" --rate 44100 --g 6 --gb 1"), 0u);
-  const std::vector<double> y = ReadSamples(out);
+  const std::vector<double> y = test_support::ReadRaw(out);
   ASSERT_EQ(y.size(), x.size());
   EXPECT_NE(y, x);
   WIN32_FIND_DATAA found;
@@ -99,12 +83,12 @@ TEST(ProcessCommand, AnExistingOutputIsReplacedWhole) {
 TEST(ProcessCommand, NamesOtherThanRawSamplesAreRefused) {
   const std::string folder = ProgramFolder();
   const std::string raw = folder + "process-test-raw.f64", wav = folder + "process-test.wav";
-  WriteSamples(raw, std::vector<double>(1024, 0.1));
+  test_support::WriteRaw(raw, std::vector<double>(1024, 0.1));
   const std::string module = "\"" + folder + "Quorel.dll\" ";
   DeleteFileA(wav.c_str());
   EXPECT_EQ(RunHost("process " + module + "\"" + raw + "\" \"" + wav + "\""), 2u) << "a .wav output";
   EXPECT_FALSE(Exists(wav));
-  WriteSamples(wav, std::vector<double>(1024, 0.1));
+  test_support::WriteRaw(wav, std::vector<double>(1024, 0.1));
   const std::string out = folder + "process-test-out2.f64";
   DeleteFileA(out.c_str());
   EXPECT_EQ(RunHost("process " + module + "\"" + wav + "\" \"" + out + "\""), 2u) << "a .wav input";
@@ -119,7 +103,7 @@ TEST(ProcessCommand, NamesOtherThanRawSamplesAreRefused) {
 TEST(ProcessCommand, RefusedBandsExitTwoAndLeaveNoOutput) {
   const std::string folder = ProgramFolder();
   const std::string in = folder + "process-test-refused-in.f64", out = folder + "process-test-refused-out.f64";
-  WriteSamples(in, std::vector<double>(2048, 0.1));
+  test_support::WriteRaw(in, std::vector<double>(2048, 0.1));
   const std::string run = "process \"" + folder + "Quorel.dll\" \"" + in + "\" \"" + out + "\" --rate 44.1k ";
   for (const char* band : {"--f0 30 --g 6 --gb 3", "--f0 5000 --g 6 --gb 3", "--order 1000",
                            "--type elliptic --order 200 --g -20 --gb -19 --gs -0.5", "--df 21.5 --g 6 --gb 3",
