@@ -14,11 +14,27 @@ cd "$(dirname "$0")/.."
 runs=${1:-2000}
 jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
 # Sources clang cannot compile (GCC vector built-ins, target attributes)
-# come from the GCC build.
+# come from the GCC build: every source of the signal libraries that uses
+# them, itself or through the headers it includes.
+gcc_only_pattern='__builtin_shuffle|__attribute__\(\(target|target\("'
+mapfile -t gcc_headers < <(grep -lE "$gcc_only_pattern" dsp/*.h engine/*.h analysis/*/*.h 2>/dev/null || true)
+while :; do  # headers that include such a header, until no new one turns up
+  grown=("${gcc_headers[@]}")
+  for h in "${gcc_headers[@]}"; do
+    while read -r g; do
+      [[ " ${grown[*]} " == *" $g "* ]] || grown+=("$g")
+    done < <(grep -lF "#include \"$h\"" dsp/*.h engine/*.h analysis/*/*.h 2>/dev/null || true)
+  done
+  if [ ${#grown[@]} -eq ${#gcc_headers[@]} ]; then break; fi
+  gcc_headers=("${grown[@]}")
+done
 gcc_only=()
-for f in dsp/fft_kernel.cpp analysis/response/response_kernel_avx2.cpp analysis/response/response_kernel_avx512.cpp \
-         engine/filter_kernel_avx2.cpp engine/filter_kernel_avx512.cpp; do
-  [ -f "$f" ] && gcc_only+=("$f")
+for f in dsp/*.cpp engine/*.cpp analysis/*/*.cpp; do
+  uses=$(grep -cE "$gcc_only_pattern" "$f" || true)
+  for h in "${gcc_headers[@]}"; do
+    if grep -qF "#include \"$h\"" "$f"; then uses=1; fi
+  done
+  if [ "$uses" != 0 ]; then gcc_only+=("$f"); fi
 done
 cmake --preset native >/dev/null
 cmake --build --preset native --target quorel_dsp quorel_response quorel_engine -j "$jobs" >/dev/null

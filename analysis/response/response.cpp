@@ -46,11 +46,19 @@ dsp::VectorLevel LevelOf(ResponseKernelPath path) { return static_cast<dsp::Vect
 
 // Grid w_i = (Fs/2/n * i) * (2 pi/Fs): step pi/n, so the last point lies one
 // step below Nyquist; unit = e^(j w); zinv = its floored reciprocal e^(-j w).
+// A rate too small for that product (0, or so small that Fs/2/n underflows
+// and 2 pi/Fs overflows, which would give 0 * inf) gets the grid it stands
+// for, pi/n * i.
 void FillGrid(ResponseArrays& a, double Fs) {
   const int n = a.n;
   const double step = Fs * 0.5 / n;
-  for (int i = 0; i < n; ++i) a.grid[i] = step * i;
-  VecScale(kTwoPi / Fs, a.grid, n);
+  const double scale = kTwoPi / Fs;
+  if (std::isnormal(step) && std::isfinite(scale)) {
+    for (int i = 0; i < n; ++i) a.grid[i] = step * i;
+    VecScale(scale, a.grid, n);
+  } else {
+    for (int i = 0; i < n; ++i) a.grid[i] = kTwoPi * 0.5 / n * i;
+  }
   for (int i = 0; i < n; ++i) {
     a.unit[i].re = std::cos(a.grid[i]);
     a.unit[i].im = std::sin(a.grid[i]);

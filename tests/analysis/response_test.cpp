@@ -114,8 +114,11 @@ TEST_P(ComputeResponseMatches, IndependentEvaluationOnTheGrid) {
 INSTANTIATE_TEST_SUITE_P(Cascades, ComputeResponseMatches, ::testing::ValuesIn(ResponseCases()),
                          [](const auto& info) { return info.param.name; });
 
+// Down to rates whose Fs/2/n underflows and whose 2 pi/Fs overflows (a
+// saved rate of 1e-314 kHz once gave a grid of NaN and so an impulse
+// response of NaN), and 0.
 TEST(ComputeResponseGrid, StepIsPiOverNForAnySamplingRate) {
-  for (double fs : {1.0, 44.1, 48000.0}) {
+  for (double fs : {1.0, 44.1, 48000.0, 1e300, 1e-300, 1e-308, 1.1e-314, 5e-324, 0.0}) {
     Workspace w(513);
     const std::vector<double> pass = {1, 0, 0, 0, 0};
     ComputeResponse(w.a, 1, pass.data(), pass.data(), fs);
@@ -125,6 +128,8 @@ TEST(ComputeResponseGrid, StepIsPiOverNForAnySamplingRate) {
     // The last point lies one step below Nyquist.
     EXPECT_NEAR(w.a.grid[512], static_cast<double>(kPiL * 512 / 513), 1e-15);
     EXPECT_LT(w.a.grid[512], 3.1415);
+    for (int i = 0; i < 513; ++i)
+      ASSERT_TRUE(std::isfinite(w.a.unit[i].re) && std::isfinite(w.a.zinv[i].re)) << "Fs " << fs << ", point " << i;
   }
 }
 

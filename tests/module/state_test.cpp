@@ -231,4 +231,21 @@ TEST_F(StateTest, TheBuffersOfCodes8And9AreZeroed) {
     EXPECT_EQ(buffer, std::vector<uint8_t>(savedstate::BufferBytes, 0));
 }
 
+// A saved rate so small that the response grid's Fs/2/n underflows and
+// 2 pi/Fs overflows (found by fuzzing the saved bytes): the impulse
+// response handed out stays finite, for a band the module runs (G 0) and
+// for ones it refuses.
+TEST_F(StateTest, ARateTooSmallToHoldKeepsTheImpulseResponseFinite) {
+  for (double g : {0.0, 3.45e-310, 6.0}) {
+    Load(SavedSettings{.Gs = -1, .GB = -3, .G = g, .N = 4, .f0 = 3, .Df = 1, .Fs = 1.1e-314, .type = 1});
+    fx->Start();
+    std::vector<double> ir;
+    const std::vector<double> out = RunBlock(std::vector<double>(host->blockLength(), 0.25), &ir);
+    for (size_t i = 0; i < ir.size(); ++i) {
+      ASSERT_TRUE(std::isfinite(ir[i])) << "G " << g << ", sample " << i;
+      ASSERT_TRUE(std::isfinite(out[i])) << "G " << g << ", sample " << i;
+    }
+  }
+}
+
 }  // namespace
