@@ -158,6 +158,8 @@ void Process(benchmark::State& st) {
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
+  // A block passed through unfiltered would time the copies alone.
+  if (out == in) st.SkipWithError("the effect passed the block through");
   SetPerRow(st, rows);
   host.Destroy();
 }
