@@ -4,6 +4,7 @@
 #include <new>
 
 #include "dsp/fft_plan.h"
+#include "dsp/fft_shared_tables.h"
 #include "dsp/fft_storage.h"
 #include "dsp/unit_roots.h"
 
@@ -13,11 +14,12 @@ DspStatus FftComplexCreate(ComplexFftPlan** plan, int order, int scaling) {
   if (DspStatus s = CheckCreateArguments(plan, order, scaling, kMaxComplexOrder); s != StatusOk) {
     return s;
   }
-  // One block: the plan, the kernel tables, and the small root tables used
-  // while the kernel tables are built.
+  // One block: the plan and, above the shared orders, the kernel tables and
+  // the small root tables used while they are built.
+  const bool shared = order <= kMaxSharedOrder;
   const uint64_t planBytes = RoundUp64(sizeof(ComplexFftPlan));
-  const uint64_t kernelBytes = KernelTableBytes(order);
-  const uint64_t rootBytes = RoundUp64(UnitRoots::StorageBytes(order));
+  const uint64_t kernelBytes = shared ? 0 : KernelTableBytes(order);
+  const uint64_t rootBytes = shared ? 0 : RoundUp64(UnitRoots::StorageBytes(order));
   const uint64_t total = kAlignment + planBytes + kernelBytes + rootBytes;
   if (total > SIZE_MAX) return StatusNoMemory;
   void* block = AllocateBlock(static_cast<size_t>(total));
@@ -31,8 +33,12 @@ DspStatus FftComplexCreate(ComplexFftPlan** plan, int order, int scaling) {
   p->storage = block;
   p->scratchBytes = 0;  // the kernel works in the destination array
   SetScaling(*p, order, scaling);
-  const UnitRoots roots(order, base + planBytes + kernelBytes);
-  BuildKernel(p->kernel, order, false, base + planBytes, &roots, nullptr, 0);
+  if (shared) {
+    p->kernel = SharedComplexKernel(order);
+  } else {
+    const UnitRoots roots(order, base + planBytes + kernelBytes);
+    BuildKernel(p->kernel, order, false, base + planBytes, &roots, nullptr, 0);
+  }
   *plan = p;
   return StatusOk;
 }

@@ -10,6 +10,7 @@
 
 #include "dsp/cpu_dispatch.h"
 #include "dsp/dsp.h"
+#include "dsp/fft_storage.h"
 #include "dsp/unit_roots.h"
 
 namespace dsp_internal {
@@ -27,13 +28,29 @@ struct FftKernel {
 };
 
 // Size of the first, twiddle-free stage.
-inline size_t FirstStageSize(int order) {
+constexpr size_t FirstStageSize(int order) {
   if (order == 1) return 2;
   return (order & 1) ? 8 : 4;
 }
 
-// Bytes of table storage for a kernel of this order (a multiple of 64).
-uint64_t KernelTableBytes(int order);
+// Twiddle factors of a kernel of this order: three roots per k in each
+// radix-4 stage, q = first stage size .. N/4.
+constexpr uint64_t TwiddleCount(int order) {
+  uint64_t count = 0;
+  if (order < 2) return 0;
+  const uint64_t quarterMax = uint64_t(1) << (order - 2);
+  for (uint64_t q = FirstStageSize(order); q <= quarterMax; q *= 4) count += 3 * q;
+  return count;
+}
+
+// Bytes of table storage for a kernel of this order (a multiple of 64):
+// the two bit-reversal halves, then the twiddle factors.
+constexpr uint64_t KernelTableBytes(int order) {
+  const int lowBits = order / 2;
+  const uint64_t revBytes = RoundUp64((uint64_t(1) << lowBits) * sizeof(uint32_t)) +
+                            RoundUp64((uint64_t(1) << (order - lowBits)) * sizeof(uint32_t));
+  return revBytes + RoundUp64(TwiddleCount(order) * sizeof(Cplx));
+}
 
 // Builds the tables of a length-2^order kernel for one direction into
 // storage (64-byte aligned, KernelTableBytes(order) bytes). The kernel's

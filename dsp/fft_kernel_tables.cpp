@@ -11,15 +11,6 @@ namespace dsp_internal {
 
 namespace {
 
-uint64_t TwiddleCount(int order) {
-  // Three roots per k in each radix-4 stage, q = first stage size .. N/4.
-  uint64_t count = 0;
-  if (order < 2) return 0;
-  const uint64_t quarterMax = uint64_t(1) << (order - 2);
-  for (uint64_t q = FirstStageSize(order); q <= quarterMax; q *= 4) count += 3 * q;
-  return count;
-}
-
 uint32_t ReverseBits(uint32_t value, int bits) {
   uint32_t r = 0;
   for (int i = 0; i < bits; ++i) {
@@ -94,13 +85,6 @@ void PutStageTable(double* t, const Cplx* w1, uint64_t q, uint64_t m, uint64_t s
 }
 
 }  // namespace
-
-uint64_t KernelTableBytes(int order) {
-  const int lowBits = order / 2;
-  const uint64_t revBytes = RoundUp64((uint64_t(1) << lowBits) * sizeof(uint32_t)) +
-                            RoundUp64((uint64_t(1) << (order - lowBits)) * sizeof(uint32_t));
-  return revBytes + RoundUp64(TwiddleCount(order) * sizeof(Cplx));
-}
 
 void BuildKernel(FftKernel& kernel, int order, bool inverse, unsigned char* storage, const UnitRoots* roots,
                  const Cplx* quarter, size_t stride) {

@@ -1,6 +1,8 @@
 // Layout of the two plan kinds. Each plan lives at the start of one heap
-// block that also holds its tables; both kinds begin with the tag so that a
-// transform can tell which kind it was handed.
+// block, which also holds its tables above the shared orders (below them
+// the kernel points into the shared tables, dsp/fft_shared_tables.h); both
+// kinds begin with the tag so that a transform can tell which kind it was
+// handed.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +18,7 @@ struct ComplexFftPlan {
   bool ownsStorage;
   double scale;          // 1/N or 1/sqrt(N), as the scaling flag chose
   int32_t scratchBytes;  // what the transform wants, 0 when none
-  void* storage;         // the block holding this plan and its tables
+  void* storage;         // the block holding this plan (and its own tables)
   dsp_internal::FftKernel kernel;
 };
 

@@ -8,6 +8,7 @@
 
 #include "dsp/cpu_dispatch.h"
 #include "dsp/fft_plan.h"
+#include "dsp/fft_shared_tables.h"
 #include "dsp/fft_storage.h"
 #include "dsp/unit_roots.h"
 
@@ -130,16 +131,16 @@ DspStatus FftRealCreate(RealFftPlan** plan, int order, int scaling) {
   if (DspStatus s = CheckCreateArguments(plan, order, scaling, kMaxRealOrder); s != StatusOk) {
     return s;
   }
-  // Orders 0 and 1 are written out directly; from order 2 on the plan keeps
-  // a half-length kernel and the N/4 roots of the fold.
+  // Orders 0 and 1 are written out directly; from order 2 on the plan uses
+  // a half-length kernel and the N/4 roots of the fold, shared up to
+  // kMaxSharedOrder and in the plan's own block above.
   const bool usesKernel = order >= 2;
-  const int kernelOrder = usesKernel ? order - 1 : 0;
+  const bool ownTables = order > kMaxSharedOrder;
   const uint64_t n = uint64_t(1) << order;
   const uint64_t planBytes = RoundUp64(sizeof(RealFftPlan));
-  const uint64_t kernelBytes = usesKernel ? KernelTableBytes(kernelOrder) : 0;
-  const uint64_t foldBytes = usesKernel ? RoundUp64((n / 4) * sizeof(Cplx)) : 0;
-  const uint64_t rootBytes = usesKernel ? RoundUp64(UnitRoots::StorageBytes(order)) : 0;
-  const uint64_t total = kAlignment + planBytes + kernelBytes + foldBytes + rootBytes;
+  const uint64_t tableBytes = ownTables ? RealTableBytes(order) : 0;
+  const uint64_t rootBytes = ownTables ? RoundUp64(UnitRoots::StorageBytes(order)) : 0;
+  const uint64_t total = kAlignment + planBytes + tableBytes + rootBytes;
   if (total > SIZE_MAX) return StatusNoMemory;
   void* block = AllocateBlock(static_cast<size_t>(total));
   if (block == nullptr) return StatusNoMemory;
@@ -154,13 +155,15 @@ DspStatus FftRealCreate(RealFftPlan** plan, int order, int scaling) {
   p->scratchBytes = 0;
   p->unpackRoots = nullptr;
   if (usesKernel) {
-    unsigned char* kernelStorage = base + planBytes;
-    Cplx* fold = reinterpret_cast<Cplx*>(kernelStorage + kernelBytes);
-    const UnitRoots roots(order, kernelStorage + kernelBytes + foldBytes);
-    roots.FillQuarterCircle(fold);
-    // The half-length kernel's quarter circle is every other fold root.
-    BuildKernel(p->kernel, kernelOrder, true, kernelStorage, nullptr, fold, 2);
-    p->unpackRoots = fold;
+    RealTables own{};
+    const RealTables* tables = &own;
+    if (ownTables) {
+      BuildRealTables(own, order, base + planBytes, base + planBytes + tableBytes);
+    } else {
+      tables = &SharedRealTables(order);
+    }
+    p->kernel = tables->kernel;
+    p->unpackRoots = tables->foldRoots;
     // The folded half-length spectrum, plus room to align its start.
     p->scratchBytes = static_cast<int32_t>((n / 2) * sizeof(Cplx) + kAlignment);
   }

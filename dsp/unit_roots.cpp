@@ -8,30 +8,7 @@ namespace {
 
 constexpr double kTwoPiValue = 6.283185307179586476925286766559;
 
-struct Split {
-  int gridBits;   // refined grid order, at least 3
-  int fineBits;
-  uint64_t coarseCount;
-  uint64_t fineCount;
-};
-
-// The first octant covers r = 0 .. G/8; r = coarse * 2^fineBits + fine.
-Split SplitFor(int gridOrder) {
-  Split s;
-  s.gridBits = gridOrder < 3 ? 3 : gridOrder;
-  const int octantBits = s.gridBits - 3;
-  s.fineBits = (octantBits + 1) / 2;
-  s.fineCount = uint64_t(1) << s.fineBits;
-  s.coarseCount = (uint64_t(1) << (octantBits - s.fineBits)) + 1;
-  return s;
-}
-
 }  // namespace
-
-size_t UnitRoots::StorageBytes(int gridOrder) {
-  const Split s = SplitFor(gridOrder);
-  return static_cast<size_t>((s.coarseCount + s.fineCount) * sizeof(Cplx));
-}
 
 UnitRoots::UnitRoots(int gridOrder, void* storage) {
   const Split s = SplitFor(gridOrder);

@@ -15,7 +15,10 @@ namespace dsp_internal {
 class UnitRoots {
  public:
   // Bytes of table storage needed for a grid of this order.
-  static size_t StorageBytes(int gridOrder);
+  static constexpr size_t StorageBytes(int gridOrder) {
+    const Split s = SplitFor(gridOrder);
+    return static_cast<size_t>((s.coarseCount + s.fineCount) * sizeof(Cplx));
+  }
   // storage: StorageBytes(gridOrder) bytes, suitably aligned for doubles.
   UnitRoots(int gridOrder, void* storage);
 
@@ -26,6 +29,23 @@ class UnitRoots {
   void FillQuarterCircle(Cplx* out) const;
 
  private:
+  struct Split {
+    int gridBits;  // refined grid order, at least 3
+    int fineBits;
+    uint64_t coarseCount;
+    uint64_t fineCount;
+  };
+  // The first octant covers r = 0 .. G/8; r = coarse * 2^fineBits + fine.
+  static constexpr Split SplitFor(int gridOrder) {
+    Split s{};
+    s.gridBits = gridOrder < 3 ? 3 : gridOrder;
+    const int octantBits = s.gridBits - 3;
+    s.fineBits = (octantBits + 1) / 2;
+    s.fineCount = uint64_t(1) << s.fineBits;
+    s.coarseCount = (uint64_t(1) << (octantBits - s.fineBits)) + 1;
+    return s;
+  }
+
   void CosSin(uint64_t r, double& c, double& s) const;
 
   int gridOrder_ = 0;
