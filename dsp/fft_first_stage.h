@@ -113,6 +113,34 @@ DSP_INLINE void FirstStageOfFourGroups(const Split<Quad>* y, Cplx* d, const size
   StoreGroups<Size>(d, out, at);
 }
 
+// The eight-point first stage of four groups, one per lane, sample t =
+// sample(t): Dft8's operations with each load placed where its sample is
+// first used, so that the sixteen split inputs are not all held at once
+// (loaded up front they left the compiler spilling most of them).
+template <bool Inverse, typename Sample>
+DSP_INLINE void FirstStage8OfFourGroups(Sample sample, Cplx* d, const size_t* at, bool scaled, double scale) {
+  using S = Split<Quad>;
+  const double h = 0.70710678118654752440;
+  const S y0 = sample(0), y4 = sample(4);
+  const S s04 = y0 + y4, d04 = y0 - y4;
+  const S y2 = sample(2), y6 = sample(6);
+  const S s26 = y2 + y6, t26 = Turn<Inverse>(y2 - y6);
+  const S e0 = s04 + s26, e1 = d04 + t26, e2 = s04 - s26, e3 = d04 - t26;
+  const S y1 = sample(1), y5 = sample(5);
+  const S s15 = y1 + y5, d15 = y1 - y5;
+  const S y3 = sample(3), y7 = sample(7);
+  const S s37 = y3 + y7, t37 = Turn<Inverse>(y3 - y7);
+  const S o0 = s15 + s37, o1 = d15 + t37, o2 = s15 - s37, o3 = d15 - t37;
+  const S r1 = (o1 + Turn<Inverse>(o1)) * h;
+  const S r2 = Turn<Inverse>(o2);
+  const S r3 = (Turn<Inverse>(o3) - o3) * h;
+  S out[8] = {e0 + o0, e1 + r1, e2 + r2, e3 + r3, e0 - o0, e1 - r1, e2 - r2, e3 - r3};
+  if (scaled) {
+    for (size_t t = 0; t < 8; ++t) out[t] = out[t] * scale;
+  }
+  StoreGroups<8>(d, out, at);
+}
+
 // Outputs u, v (scaled when asked) of one group into its split block at b:
 // real parts at b, imaginary parts at b + 4.
 DSP_INLINE void StorePair(double* b, One u, One v, bool scaled, double scale) {
@@ -175,13 +203,18 @@ DSP_INLINE void FirstStageGroups(const FftKernel& k, const Cplx* __restrict src,
   const size_t i0 = Reversed(k, r);
   const size_t at[4] = {i0, i0 + n / 4, i0 + n / 2, i0 + 3 * n / 4};
   if constexpr (kLanes<V> == 4) {
-    Split<Quad> y[Size];
-    for (size_t t = 0; t < Size; ++t) {
+    auto sample = [src, r, stride](size_t t) {
       const Quad a = Load<Quad>(src + r + t * stride);
       const Quad b = Load<Quad>(src + r + 2 + t * stride);
-      y[t] = {__builtin_shuffle(a, b, QuadIndex{0, 4, 2, 6}), __builtin_shuffle(a, b, QuadIndex{1, 5, 3, 7})};
+      return Split<Quad>{__builtin_shuffle(a, b, QuadIndex{0, 4, 2, 6}), __builtin_shuffle(a, b, QuadIndex{1, 5, 3, 7})};
+    };
+    if constexpr (Size == 8) {
+      FirstStage8OfFourGroups<Inverse>(sample, dst, at, scaled, scale);
+    } else {
+      Split<Quad> y[Size];
+      for (size_t t = 0; t < Size; ++t) y[t] = sample(t);
+      FirstStageOfFourGroups<Inverse, Size>(y, dst, at, scaled, scale);
     }
-    FirstStageOfFourGroups<Inverse, Size>(y, dst, at, scaled, scale);
   } else {
     constexpr size_t group[4] = {0, 2, 1, 3};
     for (size_t lane = 0; lane < 4; ++lane) {
