@@ -1,4 +1,5 @@
-// The effect's heap at block 4096 and N 40 (21 rows), measured two ways:
+// The effect's heap at block 4096 and a Butterworth N 40 (21 rows; a band
+// the design check accepts, so the effect runs it), measured two ways:
 //   counted - a counting operator new/delete in this program: the bytes of
 //             the C++ allocations alive after construction and a redesign
 //   malloc  - glibc's own account (mallinfo2: in use plus mapped blocks),
@@ -87,7 +88,7 @@ void EffectHeap(benchmark::State& st) {
 #endif
 
     PlugIn* fx = static_cast<PlugIn*>(host.CreateWith([](HostCallback cb) { return new PlugIn(cb, 0, 0); }));
-    fx->filterType = Elliptic;
+    fx->filterType = Butterworth;
     fx->dialog.Field(3018).SetText("12");
     fx->dialog.Field(3003).SetText("11");
     fx->dialog.Field(3008).SetText(std::to_string(kOrder).c_str());
@@ -111,6 +112,8 @@ void EffectHeap(benchmark::State& st) {
     st.counters["malloc/named"] = double(inUse) / double(named);
 #endif
     st.counters["rows"] = fx->records[kLiveRecord].rows();
+    // A refused design would leave the effect's first band and measure that.
+    if (fx->records[kLiveRecord].rows() != kOrder / 2 + 1) st.SkipWithError("the effect does not run the band");
 
     // One more redesign: how many allocations, how many bytes.
     const long long n0 = allocations.load(), b0 = allocatedBytes.load();
