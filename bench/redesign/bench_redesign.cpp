@@ -73,6 +73,13 @@ void Alternate(Effect& e, bool& high) {
   e.edited().changed = true;
 }
 
+// A design the check refused would leave the effect's first band running
+// and time a refusal.
+void ExpectRunning(benchmark::State& st, Effect& e, int order) {
+  if (e.fx->records[kLiveRecord].rows() != order / 2 + 1 || e.fx->dialog.GetItemText(3013, 64) != "OK!")
+    st.SkipWithError("the effect does not run the band");
+}
+
 void Redesign(benchmark::State& st) {
   Effect e(int(st.range(0)), int(st.range(1)), int(st.range(2)));
   bool high = false;
@@ -80,6 +87,7 @@ void Redesign(benchmark::State& st) {
     Alternate(e, high);
     benchmark::DoNotOptimize(e.fx->Redesign());
   }
+  ExpectRunning(st, e, int(st.range(1)));
   st.SetLabel(TypeName(int(st.range(0))));
 }
 
@@ -93,6 +101,7 @@ void RedesignNoPaint(benchmark::State& st) {
     Alternate(e, high);
     benchmark::DoNotOptimize(e.fx->Redesign());
   }
+  ExpectRunning(st, e, int(st.range(1)));
   st.SetLabel(TypeName(int(st.range(0))));
 }
 
