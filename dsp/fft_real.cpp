@@ -10,6 +10,7 @@
 #include "dsp/fft_plan.h"
 #include "dsp/fft_shared_tables.h"
 #include "dsp/fft_storage.h"
+#include "dsp/fft_vectors.h"
 #include "dsp/unit_roots.h"
 
 using namespace dsp_internal;
@@ -24,12 +25,10 @@ namespace {
 // partners M-k, M-k-1 are the two halves of one load swapped. Sign changes
 // are exact, so every bin gets the same operations in the same order with
 // either width and both give the same bits.
-typedef double One __attribute__((vector_size(16)));
-typedef long long OneBits __attribute__((vector_size(16)));
-typedef double Quad __attribute__((vector_size(32)));
-typedef long long QuadBits __attribute__((vector_size(32)));
-
-#define DSP_FOLD_INLINE inline __attribute__((always_inline))
+using fft::One;
+using fft::Quad;
+using OneBits = fft::OneIndex;
+using QuadBits = fft::QuadIndex;
 
 constexpr long long kSign = static_cast<long long>(0x8000000000000000ull);
 
@@ -41,10 +40,10 @@ struct FoldVector<One> {
   static constexpr size_t kBins = 1;
   static constexpr Bits kImSign = {0, kSign};
   static constexpr Bits kReSign = {kSign, 0};
-  static DSP_FOLD_INLINE One Re(One v) { return __builtin_shuffle(v, Bits{0, 0}); }
-  static DSP_FOLD_INLINE One Im(One v) { return __builtin_shuffle(v, Bits{1, 1}); }
-  static DSP_FOLD_INLINE One Swap(One v) { return __builtin_shuffle(v, Bits{1, 0}); }
-  static DSP_FOLD_INLINE One Bins(One v) { return v; }
+  static DSP_INLINE One Re(One v) { return __builtin_shuffle(v, Bits{0, 0}); }
+  static DSP_INLINE One Im(One v) { return __builtin_shuffle(v, Bits{1, 1}); }
+  static DSP_INLINE One Swap(One v) { return __builtin_shuffle(v, Bits{1, 0}); }
+  static DSP_INLINE One Bins(One v) { return v; }
 };
 template <>
 struct FoldVector<Quad> {
@@ -52,25 +51,15 @@ struct FoldVector<Quad> {
   static constexpr size_t kBins = 2;
   static constexpr Bits kImSign = {0, kSign, 0, kSign};
   static constexpr Bits kReSign = {kSign, 0, kSign, 0};
-  static DSP_FOLD_INLINE Quad Re(Quad v) { return __builtin_shuffle(v, Bits{0, 0, 2, 2}); }
-  static DSP_FOLD_INLINE Quad Im(Quad v) { return __builtin_shuffle(v, Bits{1, 1, 3, 3}); }
-  static DSP_FOLD_INLINE Quad Swap(Quad v) { return __builtin_shuffle(v, Bits{1, 0, 3, 2}); }
+  static DSP_INLINE Quad Re(Quad v) { return __builtin_shuffle(v, Bits{0, 0, 2, 2}); }
+  static DSP_INLINE Quad Im(Quad v) { return __builtin_shuffle(v, Bits{1, 1, 3, 3}); }
+  static DSP_INLINE Quad Swap(Quad v) { return __builtin_shuffle(v, Bits{1, 0, 3, 2}); }
   // The two bins in the other order.
-  static DSP_FOLD_INLINE Quad Bins(Quad v) { return __builtin_shuffle(v, Bits{2, 3, 0, 1}); }
+  static DSP_INLINE Quad Bins(Quad v) { return __builtin_shuffle(v, Bits{2, 3, 0, 1}); }
 };
 
-template <typename V>
-DSP_FOLD_INLINE V LoadV(const double* p) {
-  V v;
-  __builtin_memcpy(&v, p, sizeof v);
-  return v;
-}
-template <typename V>
-DSP_FOLD_INLINE void StoreV(Cplx* p, V v) {
-  __builtin_memcpy(p, &v, sizeof v);
-}
 template <typename V, typename Bits>
-DSP_FOLD_INLINE V Negate(V v, Bits sign) {
+DSP_INLINE V Negate(V v, Bits sign) {
   return reinterpret_cast<V>(reinterpret_cast<Bits>(v) ^ sign);
 }
 
@@ -78,22 +67,22 @@ DSP_FOLD_INLINE V Negate(V v, Bits sign) {
 // with s = X[k] + conj X[M-k], e = X[k] - conj X[M-k] and d = e * conj w,
 // Z[k] = (sr - di, si + dr) and Z[M-k] = (sr + di, dr - si).
 template <typename V>
-DSP_FOLD_INLINE void FoldBins(const double* __restrict src, Cplx* __restrict z, size_t m, size_t k,
-                              const Cplx* __restrict roots) {
+DSP_INLINE void FoldBins(const double* __restrict src, Cplx* __restrict z, size_t m, size_t k,
+                         const Cplx* __restrict roots) {
   using F = FoldVector<V>;
   const size_t low = m - k - (F::kBins - 1);  // lowest partner bin
-  const V a = LoadV<V>(src + 2 * k - 1);
-  const V b = Negate(F::Bins(LoadV<V>(src + 2 * low - 1)), F::kImSign);
-  const V w = LoadV<V>(&roots[k].re);
+  const V a = fft::Load<V>(src + 2 * k - 1);
+  const V b = Negate(F::Bins(fft::Load<V>(src + 2 * low - 1)), F::kImSign);
+  const V w = fft::Load<V>(&roots[k].re);
   const V s = a + b, e = a - b;
   const V d = F::Re(w) * e + Negate(F::Im(w) * F::Swap(e), F::kImSign);  // (wr*er + wi*ei, wr*ei - wi*er)
   const V ds = F::Swap(d);
-  StoreV(z + k, s + Negate(ds, F::kReSign));
-  StoreV(z + low, F::Bins(ds + Negate(s, F::kImSign)));
+  fft::Store(z + k, s + Negate(ds, F::kReSign));
+  fft::Store(z + low, F::Bins(ds + Negate(s, F::kImSign)));
 }
 
 template <bool Wide>
-DSP_FOLD_INLINE void Fold(const double* __restrict src, Cplx* __restrict z, size_t n, const Cplx* __restrict roots) {
+DSP_INLINE void Fold(const double* __restrict src, Cplx* __restrict z, size_t n, const Cplx* __restrict roots) {
   const size_t m = n / 2;
   const double r0 = src[0];
   const double rHalf = src[n - 1];

@@ -1,24 +1,14 @@
-// The split layout the FFT kernel's radix-4 stages work in, and the vector
-// types and operations its two copies share (dsp/fft_kernel.cpp). Only the
-// kernel's own files include this.
+// The split layout the FFT kernel's radix-4 stages work in and the
+// operations on it that the kernel's two copies share (dsp/fft_kernel.cpp),
+// on the vectors of dsp/fft_vectors.h. Only the kernel's own files include this.
 #pragma once
 
 #include <cstddef>
 
 #include "dsp/dsp.h"
+#include "dsp/fft_vectors.h"
 
 namespace dsp_internal::fft {
-
-// Everything the kernel runs is inlined into its two copies below, also in
-// unoptimised builds: a vector passed between the AVX2 copy and a helper
-// compiled for the baseline would not agree on how it is passed.
-#define DSP_INLINE inline __attribute__((always_inline))
-
-// One complex value as a vector (re, im), and four doubles as one vector.
-typedef double One __attribute__((vector_size(16)));
-typedef long long OneIndex __attribute__((vector_size(16)));
-typedef double Quad __attribute__((vector_size(32)));
-typedef long long QuadIndex __attribute__((vector_size(32)));
 
 // Doubles per vector of the split layout's arithmetic: a Quad where 256-bit
 // registers exist; without them a One, two lanes of each block at a time, so
@@ -26,16 +16,6 @@ typedef long long QuadIndex __attribute__((vector_size(32)));
 template <typename V>
 constexpr size_t kLanes = sizeof(V) / sizeof(double);
 
-template <typename V>
-DSP_INLINE V Load(const void* p) {
-  V v;
-  __builtin_memcpy(&v, p, sizeof v);
-  return v;
-}
-template <typename V>
-DSP_INLINE void Store(void* p, V v) {
-  __builtin_memcpy(p, &v, sizeof v);
-}
 DSP_INLINE One LoadOne(const void* p) { return Load<One>(p); }
 DSP_INLINE void StoreOne(void* p, One v) { Store(p, v); }
 
