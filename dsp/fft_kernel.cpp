@@ -7,6 +7,7 @@
 
 #include "dsp/cpu_dispatch.h"
 #include "dsp/fft_first_stage.h"
+#include "dsp/fft_quad_128.h"
 #include "dsp/fft_radix4_stages.h"
 #include "dsp/fft_split_layout.h"
 
@@ -23,6 +24,12 @@ constexpr int kBlockOrder = 11;
 
 template <bool Inverse, typename V>
 DSP_INLINE void Run(const FftKernel& k, const Cplx* src, Cplx* dst, bool scaled, double scale) {
+  if constexpr (kLanes<V> == 4) {
+    if (k.order == 7) {
+      Transform128<Inverse>(k.twiddles, src, dst, scaled, scale);
+      return;
+    }
+  }
   const size_t n = size_t(1) << k.order;
   const bool inPlace = src == dst;
   if (inPlace) {
