@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/denormal_guard.h"
 #include "engine/filter_kernel.h"
@@ -17,6 +18,13 @@ void Zero(double* p, int32_t count) {
 
 void Copy(const double* src, double* dst, int32_t count) {
   if (count > 0) std::copy(src, src + count, dst);
+}
+
+// [a, a + count) and [b, b + count) share no element.
+bool Apart(const double* a, const double* b, int32_t count) {
+  const std::uintptr_t pa = reinterpret_cast<std::uintptr_t>(a), pb = reinterpret_cast<std::uintptr_t>(b);
+  const std::uintptr_t bytes = static_cast<std::uintptr_t>(count) * sizeof(double);
+  return pa + bytes <= pb || pb + bytes <= pa;
 }
 
 bool AllFinite(const double* p, int32_t count) {
@@ -61,17 +69,24 @@ void ProcessBlock(PublishedBand band, const BlockBuffers& io, bool bypassing) no
       // every copy of a block keeps its bits, and the caller's MXCSR is put
       // back however this scope is left.
       const DenormalGuard flushDenormals;
-      // In pieces of the work arrays' length: the host may answer a longer
-      // block than the arrays were made for.
-      double* workIn = work->inWork.get();
-      double* workOut = work->outWork.get();
-      for (int32_t done = 0; done < n;) {
-        const int32_t count = std::min(n - done, work->length);
-        Copy(io.in + done, workIn, count);
-        FilterRowsFast(workIn, workOut, count, f->rows, f->w0, f->protoDen.get(), f->protoNum.get(),
+      if (Apart(io.in, io.filtered, n)) {
+        // Separate buffers: the loop reads the one and writes the other.
+        FilterRowsFast(io.in, io.filtered, n, f->rows, f->w0, f->protoDen.get(), f->protoNum.get(),
                        f->state.get());
-        Copy(workOut, io.filtered + done, count);
-        done += count;
+      } else {
+        // Shared or overlapping buffers go through the work arrays, in
+        // pieces of their length (the host may answer a longer block than
+        // the arrays were made for).
+        double* workIn = work->inWork.get();
+        double* workOut = work->outWork.get();
+        for (int32_t done = 0; done < n;) {
+          const int32_t count = std::min(n - done, work->length);
+          Copy(io.in + done, workIn, count);
+          FilterRowsFast(workIn, workOut, count, f->rows, f->w0, f->protoDen.get(), f->protoNum.get(),
+                         f->state.get());
+          Copy(workOut, io.filtered + done, count);
+          done += count;
+        }
       }
       // A non-finite input poisons the state; the next block starts clean.
       if (!AllFinite(f->state.get(), f->rows * kStateRowWidth)) Zero(f->state.get(), f->rows * kStateRowWidth);

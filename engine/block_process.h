@@ -26,9 +26,10 @@ struct BlockBuffers {
 };
 
 // Runs one block: with `bypassing` the input is copied and the filter's
-// state cleared; otherwise the published filter runs in pieces of the work
-// arrays' length (the input is copied, bit for bit, when nothing was
-// published yet or the filter passes through). A block that leaves the
+// state cleared; otherwise the published filter runs from `in` into
+// `filtered` directly when they do not overlap, and through the work arrays
+// in pieces of their length when they do (the input is copied, bit for bit,
+// when nothing was published yet or the filter passes through). A block that leaves the
 // state non-finite clears it. The impulse output gets the published table's
 // values (zeros while bypassing), zeros after them. Flush-to-zero and
 // denormals-are-zero hold for the filter arithmetic only; the caller's

@@ -92,8 +92,11 @@ void RunWavefront(const double* in, double* out, int n, int rows, double c, doub
     t[0] = Ops::ShiftIn(y[V - 1], x);
 #pragma GCC unroll 8
     for (int v = 1; v < V; ++v) t[v] = y[v - 1];
+    // The vectors run last first: the same operations, in an order the
+    // processor overlaps better (measured 4% faster at 11 and 21 rows in
+    // the 32-bit build, a little natively).
 #pragma GCC unroll 8
-    for (int v = 0; v < V; ++v) {
+    for (int v = V - 1; v >= 0; --v) {
       const Vec yv = Ops::Add(Ops::Mul(b0[v], t[v]), s0[v]);
       const Vec u = Ops::Add(Ops::Sub(Ops::Mul(b1[v], t[v]), Ops::Mul(a1[v], yv)), s2[v]);
       const Vec w = Ops::Sub(Ops::Mul(b2[v], t[v]), Ops::Mul(a2[v], yv));
@@ -151,10 +154,11 @@ void RunGroup(int vectors, const double* in, double* out, int n, int rows, doubl
   }
 }
 
-// The whole cascade: zero `out` as the plain loop does, then run the rows in
-// groups of at most kMaxVectors vectors, the first group from `in` into
-// `out`, every later one over `out` in place (a step reads sample s before it
-// writes sample s - lastRow <= s).
+// The whole cascade: run the rows in groups of at most kMaxVectors vectors,
+// the first group from `in` into `out`, every later one over `out` in place
+// (a step reads sample s before it writes sample s - lastRow <= s). The first
+// group writes every sample of `out`; only when `in` is `out` is it zeroed
+// first, as the plain loop does.
 template <class Ops>
 void FilterRowsWavefront(const double* in, double* out, int n, int sections, double w0,
                          const double* protoDen, const double* protoNum, double* state) {
@@ -166,7 +170,7 @@ void FilterRowsWavefront(const double* in, double* out, int n, int sections, dou
   }
   double c, d;
   RotationCoefficients(w0, &c, &d);
-  std::fill(out, out + n, 0.0);
+  if (in == out) std::fill(out, out + n, 0.0);
 
   // Groups of nearly equal size, so no group is left with a few rows.
   const int groups = (sections + kGroupRows - 1) / kGroupRows;

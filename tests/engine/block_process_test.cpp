@@ -61,15 +61,27 @@ std::vector<double> RunBlock(Band& band, const std::vector<double>& x, bool bypa
   return y;
 }
 
+// The filter over the block in place (input and output one buffer).
+std::vector<double> RunBlockInPlace(Band& band, const std::vector<double>& x) {
+  std::vector<double> y = x;
+  const int32_t n = static_cast<int32_t>(y.size());
+  ProcessBlock(band.published(), BlockBuffers{y.data(), y.data(), n, nullptr, n}, false);
+  return y;
+}
+
 TEST(ProcessBlock, RunsThePublishedFilterBitForBitInPiecesAndCarriesTheState) {
-  // Work arrays of 100 samples against blocks of 256: pieces of 100, 100, 56.
-  for (int32_t workLength : {100, 256, 1000}) {
-    Band band(workLength);
-    std::vector<double> state(static_cast<size_t>(band.cascade.rows()) * kStateRowWidth, 0.0);
-    for (unsigned block = 0; block < 3; ++block) {
-      const std::vector<double> x = Signal(256, block);
-      const std::vector<double> expected = band.Reference(x, state);
-      EXPECT_TRUE(SameBits(RunBlock(band, x, false), expected)) << workLength << " block " << block;
+  // Separate buffers are filtered directly; one buffer for both goes through
+  // work arrays of 100 samples against blocks of 256 in pieces of 100, 100, 56.
+  for (const bool inPlace : {false, true}) {
+    for (int32_t workLength : {100, 256, 1000}) {
+      Band band(workLength);
+      std::vector<double> state(static_cast<size_t>(band.cascade.rows()) * kStateRowWidth, 0.0);
+      for (unsigned block = 0; block < 3; ++block) {
+        const std::vector<double> x = Signal(256, block);
+        const std::vector<double> expected = band.Reference(x, state);
+        const std::vector<double> y = inPlace ? RunBlockInPlace(band, x) : RunBlock(band, x, false);
+        EXPECT_TRUE(SameBits(y, expected)) << (inPlace ? "in place, " : "") << workLength << " block " << block;
+      }
     }
   }
 }
