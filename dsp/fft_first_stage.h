@@ -114,12 +114,12 @@ DSP_INLINE void FirstStageOfFourGroups(const Split<Quad>* y, Cplx* d, const size
 }
 
 // The eight-point first stage of four groups, one per lane, sample t =
-// sample(t), its outputs (scaled when asked) handed to store(out): Dft8's
-// operations with each load placed where its sample is first used, so that
-// the sixteen split inputs are not all held at once (loaded up front they
-// left the compiler spilling most of them).
-template <bool Inverse, typename Sample, typename StoreOut>
-DSP_INLINE void FirstStage8OfFourGroups(Sample sample, StoreOut store, bool scaled, double scale) {
+// sample(t), into out (scaled when asked): Dft8's operations with each load
+// placed where its sample is first used, so that the sixteen split inputs
+// are not all held at once (loaded up front they left the compiler spilling
+// most of them).
+template <bool Inverse, typename Sample>
+DSP_INLINE void FirstStage8Outputs(Sample sample, Split<Quad>* out, bool scaled, double scale) {
   using S = Split<Quad>;
   const double h = 0.70710678118654752440;
   const S y0 = sample(0), y4 = sample(4);
@@ -135,11 +135,25 @@ DSP_INLINE void FirstStage8OfFourGroups(Sample sample, StoreOut store, bool scal
   const S r1 = (o1 + Turn<Inverse>(o1)) * h;
   const S r2 = Turn<Inverse>(o2);
   const S r3 = (Turn<Inverse>(o3) - o3) * h;
-  S out[8] = {e0 + o0, e1 + r1, e2 + r2, e3 + r3, e0 - o0, e1 - r1, e2 - r2, e3 - r3};
+  out[0] = e0 + o0;
+  out[1] = e1 + r1;
+  out[2] = e2 + r2;
+  out[3] = e3 + r3;
+  out[4] = e0 - o0;
+  out[5] = e1 - r1;
+  out[6] = e2 - r2;
+  out[7] = e3 - r3;
   if (scaled) {
     for (size_t t = 0; t < 8; ++t) out[t] = out[t] * scale;
   }
-  store(out);
+}
+
+// The same, out to the split layout at the positions at[g].
+template <bool Inverse, typename Sample>
+DSP_INLINE void FirstStage8OfFourGroups(Sample sample, Cplx* d, const size_t* at, bool scaled, double scale) {
+  Split<Quad> out[8];
+  FirstStage8Outputs<Inverse>(sample, out, scaled, scale);
+  StoreGroups<8>(d, out, at);
 }
 
 // Outputs u, v (scaled when asked) of one group into its split block at b:
@@ -210,8 +224,7 @@ DSP_INLINE void FirstStageGroups(const FftKernel& k, const Cplx* __restrict src,
       return Split<Quad>{__builtin_shuffle(a, b, QuadIndex{0, 4, 2, 6}), __builtin_shuffle(a, b, QuadIndex{1, 5, 3, 7})};
     };
     if constexpr (Size == 8) {
-      FirstStage8OfFourGroups<Inverse>(
-          sample, [dst, &at](const Split<Quad>* out) { StoreGroups<8>(dst, out, at); }, scaled, scale);
+      FirstStage8OfFourGroups<Inverse>(sample, dst, at, scaled, scale);
     } else {
       Split<Quad> y[Size];
       for (size_t t = 0; t < Size; ++t) y[t] = sample(t);

@@ -24,12 +24,6 @@ constexpr int kBlockOrder = 11;
 
 template <bool Inverse, typename V>
 DSP_INLINE void Run(const FftKernel& k, const Cplx* src, Cplx* dst, bool scaled, double scale) {
-  if constexpr (kLanes<V> == 4) {
-    if (k.order == 7) {
-      Transform128<Inverse>(k.twiddles, src, dst, scaled, scale);
-      return;
-    }
-  }
   const size_t n = size_t(1) << k.order;
   const bool inPlace = src == dst;
   if (inPlace) {
@@ -104,9 +98,28 @@ void RunOnes(const FftKernel& kernel, const Cplx* src, Cplx* dst, bool scaled, d
 }
 
 #if defined(QUOREL_WIDE_COPIES)
-__attribute__((target("avx2"))) void RunQuads(const FftKernel& kernel, const Cplx* src, Cplx* dst,
-                                              bool scaled, double scale) {
+// The 128-point transform has a function of its own, so that its code and
+// stack frame stay out of the general one's.
+__attribute__((target("avx2"), noinline)) void Run128Quads(const FftKernel& kernel, const Cplx* src, Cplx* dst,
+                                                          bool scaled, double scale) {
+  if (kernel.inverse) {
+    Transform128<true>(kernel.twiddles, src, dst, scaled, scale);
+  } else {
+    Transform128<false>(kernel.twiddles, src, dst, scaled, scale);
+  }
+}
+
+__attribute__((target("avx2"), noinline)) void RunGeneralQuads(const FftKernel& kernel, const Cplx* src,
+                                                               Cplx* dst, bool scaled, double scale) {
   RunEither<Quad>(kernel, src, dst, scaled, scale);
+}
+
+void RunQuads(const FftKernel& kernel, const Cplx* src, Cplx* dst, bool scaled, double scale) {
+  if (kernel.order == 7) {
+    Run128Quads(kernel, src, dst, scaled, scale);
+  } else {
+    RunGeneralQuads(kernel, src, dst, scaled, scale);
+  }
 }
 constexpr dsp::KernelCopies<RunFn> kCopies{RunOnes, RunOnes, RunQuads, nullptr};
 #else

@@ -65,21 +65,20 @@ DSP_INLINE void Transform128(const double* w, const Cplx* src, Cplx* dst, bool s
       const Quad b = Load<Quad>(g + 2 + 16 * t);
       return Split<Quad>{__builtin_shuffle(a, b, QuadIndex{0, 4, 2, 6}), __builtin_shuffle(a, b, QuadIndex{1, 5, 3, 7})};
     };
-    const size_t offset = 8 * reversed2[m];
-    FirstStage8OfFourGroups<Inverse>(
-        sample,
-        [&slots, offset](const Split<Quad>* out) {
-          for (size_t t = 0; t < 8; ++t) slots.Put(offset + t, out[t]);
-        },
-        scaled, scale);
+    Split<Quad> out[8];
+    FirstStage8Outputs<Inverse>(sample, out, scaled, scale);
+    for (size_t t = 0; t < 8; ++t) slots.Put(8 * reversed2[m] + t, out[t]);
   }
   // Quarter-8 stage: in each quarter the blocks of 32 offsets, four
   // sub-transforms of 8 each; one butterfly per k serves all four quarters.
   const double* w8 = w;
   for (size_t k = 0; k < 8; ++k) {
+    const Split<Quad> x0 = slots.Get(k);
+    const Split<Quad> a1 = Multiply(slots.Get(8 + k), Broadcast(w8 + 16, k));
+    const Split<Quad> a2 = Multiply(slots.Get(16 + k), Broadcast(w8, k));
+    const Split<Quad> a3 = Multiply(slots.Get(24 + k), Broadcast(w8 + 32, k));
     Split<Quad> out[4];
-    Butterfly4<Inverse>(slots.Get(k), slots.Get(8 + k), slots.Get(16 + k), slots.Get(24 + k), Broadcast(w8, k),
-                        Broadcast(w8 + 16, k), Broadcast(w8 + 32, k), out);
+    Combine4<Inverse>(x0, a1, a2, a3, out);
     for (size_t m = 0; m < 4; ++m) slots.Put(8 * m + k, out[m]);
   }
   // Last stage (quarter 32): offsets p .. p+3 of each quarter, transposed
@@ -96,10 +95,11 @@ DSP_INLINE void Transform128(const double* w, const Cplx* src, Cplx* dst, bool s
       Transpose4(a, im);
     }
     const Cplx* t = w32 + p;
+    const Split<Quad> a1 = Multiply(Split<Quad>{re[1], im[1]}, LoadSplit<Quad>(t + quarter, 0));
+    const Split<Quad> a2 = Multiply(Split<Quad>{re[2], im[2]}, LoadSplit<Quad>(t, 0));
+    const Split<Quad> a3 = Multiply(Split<Quad>{re[3], im[3]}, LoadSplit<Quad>(t + 2 * quarter, 0));
     Split<Quad> out[4];
-    Butterfly4<Inverse>(Split<Quad>{re[0], im[0]}, Split<Quad>{re[1], im[1]}, Split<Quad>{re[2], im[2]},
-                        Split<Quad>{re[3], im[3]}, LoadSplit<Quad>(t, 0), LoadSplit<Quad>(t + quarter, 0),
-                        LoadSplit<Quad>(t + 2 * quarter, 0), out);
+    Combine4<Inverse>(Split<Quad>{re[0], im[0]}, a1, a2, a3, out);
     for (size_t m = 0; m < 4; ++m) StoreInterleaved(dst + p + quarter * m, 0, out[m]);
   }
 }

@@ -8,15 +8,11 @@
 
 namespace dsp_internal::fft {
 
-// The radix-4 butterfly on the inputs x0 .. x3 with the twiddles w1 = w^k,
-// w2 = w^2k and w3 = w^3k: x1 and x2 hold the sub-transforms of the samples
-// 2 and 1 (mod 4), so they take w2 and w1.
+// The additions of the radix-4 butterfly: x0 and the twiddled inputs a1 =
+// x1*w^2k, a2 = x2*w^k, a3 = x3*w^3k (x1 and x2 hold the sub-transforms of
+// the samples 2 and 1 (mod 4)); out[m] is output m.
 template <bool Inverse, typename V>
-DSP_INLINE void Butterfly4(Split<V> x0, Split<V> x1, Split<V> x2, Split<V> x3, Split<V> w1, Split<V> w2,
-                           Split<V> w3, Split<V>* out) {
-  const Split<V> a1 = Multiply(x1, w2);
-  const Split<V> a2 = Multiply(x2, w1);
-  const Split<V> a3 = Multiply(x3, w3);
+DSP_INLINE void Combine4(Split<V> x0, Split<V> a1, Split<V> a2, Split<V> a3, Split<V>* out) {
   const Split<V> b0 = x0 + a1, b1 = x0 - a1;
   const Split<V> b2 = a2 + a3, b3 = Turn<Inverse>(a2 - a3);
   out[0] = b0 + b2;
@@ -25,14 +21,16 @@ DSP_INLINE void Butterfly4(Split<V> x0, Split<V> x1, Split<V> x2, Split<V> x3, S
   out[3] = b1 - b3;
 }
 
-// Butterfly4 on lanes lane .. lane+kLanes<V>-1 of the blocks at x + m*q,
-// m = 0 .. 3, with the twiddles of the blocks at t (w^k), t + q (w^2k) and
-// t + 2q (w^3k): out[m] belongs to the block at x + m*q.
+// The radix-4 butterfly on lanes lane .. lane+kLanes<V>-1 of the blocks at
+// x + m*q, m = 0 .. 3, with the twiddles of the blocks at t (w^k), t + q
+// (w^2k) and t + 2q (w^3k): out[m] belongs to the block at x + m*q.
 template <bool Inverse, typename V>
 DSP_INLINE void Butterfly(const Cplx* x, const Cplx* __restrict t, size_t q, size_t lane, Split<V>* out) {
-  Butterfly4<Inverse>(LoadSplit<V>(x, lane), LoadSplit<V>(x + q, lane), LoadSplit<V>(x + 2 * q, lane),
-                      LoadSplit<V>(x + 3 * q, lane), LoadSplit<V>(t, lane), LoadSplit<V>(t + q, lane),
-                      LoadSplit<V>(t + 2 * q, lane), out);
+  const Split<V> x0 = LoadSplit<V>(x, lane);
+  const Split<V> a1 = Multiply(LoadSplit<V>(x + q, lane), LoadSplit<V>(t + q, lane));
+  const Split<V> a2 = Multiply(LoadSplit<V>(x + 2 * q, lane), LoadSplit<V>(t, lane));
+  const Split<V> a3 = Multiply(LoadSplit<V>(x + 3 * q, lane), LoadSplit<V>(t + 2 * q, lane));
+  Combine4<Inverse>(x0, a1, a2, a3, out);
 }
 
 // One radix-4 stage of quarter size q (at least 4) over d[0 .. len-1] in
