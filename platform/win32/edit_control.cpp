@@ -27,12 +27,17 @@ std::string EditControl::GetText(int maxChars) const {
   if (!handle_ || maxChars <= 0) return {};
   HWND hwnd = static_cast<HWND>(handle_);
   // A field's usual few characters are read through the stack, so that a
-  // redesign's field reads do not touch the heap.
+  // redesign's field reads do not touch the heap. When no more characters
+  // are asked for than the stack holds, one read does (each message costs
+  // microseconds under Wine); otherwise the length decides.
   char small[64];
+  if (maxChars < static_cast<int>(sizeof small)) {
+    const int n = GetWindowTextA(hwnd, small, maxChars + 1);
+    return std::string(small, n > 0 ? static_cast<size_t>(n) : 0);
+  }
   const int length = GetWindowTextLengthA(hwnd);
   if (length >= 0 && length < static_cast<int>(sizeof small)) {
-    const int room = maxChars < static_cast<int>(sizeof small) - 1 ? maxChars + 1 : static_cast<int>(sizeof small);
-    const int n = GetWindowTextA(hwnd, small, room);
+    const int n = GetWindowTextA(hwnd, small, static_cast<int>(sizeof small));
     return std::string(small, n > 0 ? static_cast<size_t>(n) : 0);
   }
   std::vector<char> buffer(static_cast<size_t>(maxChars) + 1, '\0');

@@ -8,7 +8,62 @@
 namespace platform::win32 {
 namespace {
 const wchar_t kObjectProperty[] = L"QuorelWindowObject";
+
+// The windows this module has bound, for the lookup of every message: a
+// window property read (GetPropW) is a round trip to the Wine server, about
+// 12 us, and reading a field's text takes messages. The entries are the
+// objects' own records, linked under a reader-writer lock.
+SRWLOCK gBoundLock = SRWLOCK_INIT;
+WindowState* gBoundFirst = nullptr;
+
+void List(WindowState& st, HWND hwnd, Window& object) {
+  AcquireSRWLockExclusive(&gBoundLock);
+  // A window destroyed without its last message may have left an entry
+  // whose handle a new window now has: the new binding replaces it.
+  for (WindowState* e = gBoundFirst; e; e = e->next)
+    if (e->hwnd == hwnd) e->hwnd = nullptr;
+  st.hwnd = hwnd;
+  st.object = &object;
+  if (!st.listed) {
+    st.next = gBoundFirst;
+    gBoundFirst = &st;
+    st.listed = true;
+  }
+  ReleaseSRWLockExclusive(&gBoundLock);
 }
+
+void Unlist(WindowState& st) {
+  AcquireSRWLockExclusive(&gBoundLock);
+  if (st.listed) {
+    for (WindowState** link = &gBoundFirst; *link; link = &(*link)->next) {
+      if (*link == &st) {
+        *link = st.next;
+        break;
+      }
+    }
+  }
+  st.listed = false;
+  st.next = nullptr;
+  st.hwnd = nullptr;
+  st.object = nullptr;
+  ReleaseSRWLockExclusive(&gBoundLock);
+}
+
+// The object this module bound to `hwnd`, or nullptr.
+Window* ListedObject(HWND hwnd) {
+  Window* object = nullptr;
+  AcquireSRWLockShared(&gBoundLock);
+  for (WindowState* e = gBoundFirst; e; e = e->next) {
+    if (e->hwnd == hwnd) {
+      object = e->object;
+      break;
+    }
+  }
+  ReleaseSRWLockShared(&gBoundLock);
+  return object;
+}
+
+}  // namespace
 
 WindowState& StateOf(Window& w) {
   void*& backend = WindowAccess::Backend(w);
@@ -27,6 +82,7 @@ bool Bind(Window& object, HWND hwnd, WNDPROC original, bool subclass) {
   }
   if (!SetPropW(hwnd, kObjectProperty, &object)) return false;
   WindowAccess::Handle(object) = hwnd;
+  List(*st, hwnd, object);
   CountWindowBound();
   st->original = original;
   if (subclass)
@@ -46,6 +102,7 @@ void Unbind(Window& object) {
       SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(st->original));
     if (GetPropW(hwnd, kObjectProperty) == &object) RemovePropW(hwnd, kObjectProperty);
   }
+  if (st) Unlist(*st);
   WindowAccess::Handle(object) = nullptr;
   CountWindowUnbound();
 }
@@ -53,7 +110,8 @@ void Unbind(Window& object) {
 Window* ObjectOf(HWND hwnd) { return static_cast<Window*>(GetPropW(hwnd, kObjectProperty)); }
 
 LRESULT CALLBACK ObjectProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  Window* object = ObjectOf(hwnd);
+  Window* object = ListedObject(hwnd);
+  if (!object) object = ObjectOf(hwnd);
   if (!object) return DefWindowProcW(hwnd, msg, wParam, lParam);
   LRESULT result = 0;
   try {

@@ -1,7 +1,8 @@
 // How the Win32 back end ties window objects to their windows: the object
-// is kept on the window as a property, the replaced window procedure in the
-// object's back-end record, and every message of a bound window goes
-// through ObjectProc to the object's virtual WindowProc.
+// is kept on the window as a property and in the module's own list of bound
+// windows, the replaced window procedure in the object's back-end record,
+// and every message of a bound window goes through ObjectProc to the
+// object's virtual WindowProc.
 #pragma once
 
 #include <windows.h>
@@ -13,6 +14,11 @@ namespace platform::win32 {
 // Back-end record of one window object (Window::backend_).
 struct WindowState {
   WNDPROC original = nullptr;  // the procedure that DefaultProc calls
+  // Entry of the list of bound windows (window.cpp), while bound.
+  HWND hwnd = nullptr;
+  Window* object = nullptr;
+  WindowState* next = nullptr;
+  bool listed = false;
 };
 
 // Reaches the protected members of any Window.
@@ -31,7 +37,8 @@ bool Bind(Window& object, HWND hwnd, WNDPROC original, bool subclass);
 // Undoes Bind (restores the procedure if it is still ours). Never throws.
 void Unbind(Window& object);
 
-// The object bound to a window, or nullptr.
+// The object bound to a window, or nullptr (read from the window property,
+// so a window bound by another copy of the module is seen too).
 Window* ObjectOf(HWND hwnd);
 
 LRESULT CALLBACK ObjectProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
