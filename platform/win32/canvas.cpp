@@ -156,6 +156,10 @@ void MemoryCanvas::Fill(Rgb colour) {
   win32::DeleteCountedObject(brush);
 }
 
+// A canvas is repainted after every redesign: its labels come from kept
+// blocks.
+constexpr win32::Labels kLabels = win32::Labels::kFromKeptBlocks;
+
 void MemoryCanvas::Paint(const Scene& scene, double scale) {
   Impl& m = *impl_;
   if (!m.dc) return;
@@ -166,11 +170,11 @@ void MemoryCanvas::Paint(const Scene& scene, double scale) {
   if (from > 0) BitBlt(m.dc, 0, 0, m.width, m.height, m.keptDc, 0, 0, SRCCOPY);
   size_t kept = from;
   if (stable > from) {
-    win32::PaintSceneStrokes(m.dc, scene, scale, from, stable, from == 0);
+    win32::PaintSceneStrokes(m.dc, scene, scale, from, stable, from == 0, kLabels);
     if (m.MakeKept() && BitBlt(m.keptDc, 0, 0, m.width, m.height, m.dc, 0, 0, SRCCOPY)) kept = stable;
-    win32::PaintSceneStrokes(m.dc, scene, scale, stable, count, false);
+    win32::PaintSceneStrokes(m.dc, scene, scale, stable, count, false, kLabels);
   } else {
-    win32::PaintSceneStrokes(m.dc, scene, scale, from, count, from == 0);
+    win32::PaintSceneStrokes(m.dc, scene, scale, from, count, from == 0, kLabels);
   }
   m.reuse.Remember(scene, scale, kept);
 }

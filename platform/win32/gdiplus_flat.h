@@ -34,6 +34,7 @@ struct StartupInput {
 
 constexpr int kOk = 0;
 constexpr int kUnitWorld = 0;
+constexpr int kMatrixOrderPrepend = 0;
 constexpr int kFillModeAlternate = 0;
 constexpr int kSmoothingModeAntiAlias = 4;
 constexpr int kFontStyleRegular = 0;

@@ -1,5 +1,6 @@
 #include "platform/win32/gdiplus_use.h"
 
+#include "platform/win32/label_blocks.h"
 #include "platform/win32/scene_painter.h"
 
 #include <map>
@@ -11,7 +12,6 @@ struct GpMatrix;
 }
 
 extern "C" {
-gdip::GpStatus WINAPI GdipResetPath(gdip::GpPath* path);
 gdip::GpStatus WINAPI GdipGetPathWorldBounds(gdip::GpPath* path, gdip::RectF* bounds,
                                              const gdip::GpMatrix* matrix, const gdip::GpPen* pen);
 }
@@ -24,8 +24,7 @@ namespace {
 struct Shared {
   std::map<std::string, gdip::GpFontFamily*> families;
   gdip::GpStringFormat* centred = nullptr;
-  gdip::GpPath* measure = nullptr;
-  std::map<std::tuple<std::string, float, std::wstring>, gdip::RectF> inkBounds;
+  std::map<std::tuple<std::string, float, std::wstring>, LabelPath> labels;
 };
 
 std::mutex gLifeMutex;  // users, token, start count
@@ -34,9 +33,14 @@ ULONG_PTR gToken = 0;
 int gStarts = 0;
 Shared* gShared = nullptr;
 
-// A label text not seen before is measured and kept; a plot's level labels
+// A label text not seen before is laid out and kept; a plot's level labels
 // change with every design, so the table is emptied when it grows large.
-constexpr size_t kMaxKeptBounds = 512;
+constexpr size_t kMaxKeptLabels = 512;
+
+void ClearLabels(Shared& shared) {
+  for (auto& entry : shared.labels) GdipDeletePath(entry.second.path);
+  shared.labels.clear();
+}
 
 void ReleaseShared() {
   std::lock_guard<std::mutex> paint(GdiplusPaintMutex());
@@ -45,7 +49,8 @@ void ReleaseShared() {
     if (entry.second) GdipDeleteFontFamily(entry.second);
   }
   if (gShared->centred) GdipDeleteStringFormat(gShared->centred);
-  if (gShared->measure) GdipDeletePath(gShared->measure);
+  ClearLabels(*gShared);
+  ReleaseLabelBlocks();
   delete gShared;
   gShared = nullptr;
 }
@@ -119,33 +124,26 @@ gdip::GpStringFormat* SharedCentredFormat() {
   return shared->centred;
 }
 
-bool SharedInkBounds(const std::string& family, float em, const std::wstring& text, gdip::RectF* bounds) {
+const LabelPath* SharedLabelPath(const std::string& family, float em, const std::wstring& text) {
   Shared* shared = SharedObjects();
-  if (!shared) return false;
+  if (!shared) return nullptr;
   auto key = std::make_tuple(family, em, text);
-  auto found = shared->inkBounds.find(key);
-  if (found != shared->inkBounds.end()) {
-    *bounds = found->second;
-    return true;
-  }
+  auto found = shared->labels.find(key);
+  if (found != shared->labels.end()) return &found->second;
   gdip::GpFontFamily* fontFamily = SharedFontFamily(family);
   gdip::GpStringFormat* format = SharedCentredFormat();
-  if (!fontFamily || !format) return false;
-  if (!shared->measure && GdipCreatePath(gdip::kFillModeAlternate, &shared->measure) != gdip::kOk) {
-    shared->measure = nullptr;
-    return false;
-  }
+  if (!fontFamily || !format) return nullptr;
+  LabelPath label;
+  if (GdipCreatePath(gdip::kFillModeAlternate, &label.path) != gdip::kOk) return nullptr;
   const gdip::RectF origin{0.f, 0.f, 0.f, 0.f};
-  GdipResetPath(shared->measure);
-  if (GdipAddPathString(shared->measure, text.c_str(), static_cast<INT>(text.size()), fontFamily,
-                        gdip::kFontStyleRegular, em, &origin, format) != gdip::kOk)
-    return false;
-  gdip::RectF ink{};
-  if (GdipGetPathWorldBounds(shared->measure, &ink, nullptr, nullptr) != gdip::kOk) return false;
-  if (shared->inkBounds.size() >= kMaxKeptBounds) shared->inkBounds.clear();
-  shared->inkBounds.emplace(std::move(key), ink);
-  *bounds = ink;
-  return true;
+  if (GdipAddPathString(label.path, text.c_str(), static_cast<INT>(text.size()), fontFamily,
+                        gdip::kFontStyleRegular, em, &origin, format) != gdip::kOk ||
+      GdipGetPathWorldBounds(label.path, &label.ink, nullptr, nullptr) != gdip::kOk) {
+    GdipDeletePath(label.path);
+    return nullptr;
+  }
+  if (shared->labels.size() >= kMaxKeptLabels) ClearLabels(*shared);
+  return &shared->labels.emplace(std::move(key), label).first->second;
 }
 
 }  // namespace platform::win32

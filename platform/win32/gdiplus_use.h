@@ -2,8 +2,8 @@
 // called while nobody holds it, the shape generator) and shut down when the
 // last one lets go, so a module opened, painted and closed many times starts
 // it once per stretch of use, never inside DllMain. The fonts and string
-// format the painter needs are made once while GDI+ runs, and the glyph
-// bounds of each label text are measured once.
+// format the painter needs are made once while GDI+ runs, and each label
+// text is laid out as a path of glyph outlines once.
 #pragma once
 
 #include <windows.h>
@@ -31,8 +31,15 @@ std::mutex& GdiplusPaintMutex();
 gdip::GpFontFamily* SharedFontFamily(const std::string& name);
 // A string format centred both ways; made once while GDI+ runs.
 gdip::GpStringFormat* SharedCentredFormat();
-// The bounds of the glyphs of `text` laid out at (0, 0) in the family at
-// em pixels; measured once per text, family and size.
-bool SharedInkBounds(const std::string& family, float em, const std::wstring& text, gdip::RectF* bounds);
+// A label text's glyph outlines laid out at (0, 0) in the family at em
+// pixels with the centred format, and the bounds of those glyphs.
+struct LabelPath {
+  gdip::GpPath* path = nullptr;
+  gdip::RectF ink{};
+};
+// Laid out once per text, family and size and kept while GDI+ runs (a
+// bounded table); null when the family or the layout fails. Held under
+// GdiplusPaintMutex() while used.
+const LabelPath* SharedLabelPath(const std::string& family, float em, const std::wstring& text);
 
 }  // namespace platform::win32

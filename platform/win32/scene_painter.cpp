@@ -6,9 +6,10 @@
 #include "platform/win32/gdi_count.h"
 #include "platform/win32/gdiplus_flat.h"
 #include "platform/win32/gdiplus_use.h"
+#include "platform/win32/label_blocks.h"
 
-// The functions of the flat interface that filled labels use besides those
-// of gdiplus_flat.h: a solid brush and a path fill.
+// The functions of the flat interface that labels use besides those of
+// gdiplus_flat.h: a solid brush, a path fill and the world transform.
 namespace platform::win32::gdip {
 struct GpBrush;
 struct GpSolidFill;
@@ -19,6 +20,8 @@ gdip::GpStatus WINAPI GdipCreateSolidFill(gdip::ARGB colour, gdip::GpSolidFill**
 gdip::GpStatus WINAPI GdipDeleteBrush(gdip::GpBrush* brush);
 gdip::GpStatus WINAPI GdipFillPath(gdip::GpGraphics* graphics, gdip::GpBrush* brush,
                                    gdip::GpPath* path);
+gdip::GpStatus WINAPI GdipTranslateWorldTransform(gdip::GpGraphics* graphics, float dx, float dy, int order);
+gdip::GpStatus WINAPI GdipResetWorldTransform(gdip::GpGraphics* graphics);
 }
 
 namespace platform::win32 {
@@ -60,39 +63,34 @@ using Pen = Owned<gdip::GpPen, GdipDeletePen>;
 using Path = Owned<gdip::GpPath, GdipDeletePath>;
 using Graphics = Owned<gdip::GpGraphics, GdipDeleteGraphics>;
 
-void StrokeLabels(gdip::GpGraphics* g, gdip::GpPen* pen, const Stroke& s) {
-  gdip::GpFontFamily* family = SharedFontFamily(s.fontFamily);
-  gdip::GpStringFormat* format = SharedCentredFormat();
-  if (!family || !format) return;
-  Path path;
-  if (GdipCreatePath(gdip::kFillModeAlternate, &path.p) != gdip::kOk) return;
+// Each label is centred on its glyphs' bounds, as the headless painter
+// centres it: implementations differ in how they align a line in an empty
+// layout rectangle (some leave it top-aligned), so each label text is laid
+// out at the origin once (gdiplus_use.h) and drawn shifted to its place by
+// the world transform; laying out the glyphs is the costly part.
+void StrokeLabels(HDC dc, gdip::GpGraphics* g, gdip::GpPen* pen, const Stroke& s, double scale, Labels how) {
+  // Filled as solid glyphs in the pen colour (a solid fill is a brush).
+  gdip::GpSolidFill* fill = nullptr;
+  if (s.fillLabels && (GdipCreateSolidFill(Opaque(s.pen), &fill) != gdip::kOk || !fill)) return;
+  gdip::GpBrush* brush = reinterpret_cast<gdip::GpBrush*>(fill);
   const float em = static_cast<float>(s.emSize);
-
-  // Each label is centred on its glyphs' bounds, as the headless painter
-  // centres it: implementations differ in how they align a line in an
-  // empty layout rectangle (some leave it top-aligned), so each label text
-  // is laid out at the origin and measured (once, see gdiplus_use.h), then
-  // laid out where it belongs.
   for (const Label& label : s.labels) {
     std::wstring text = Widen(label.text);
     if (text.empty()) continue;
-    const INT length = static_cast<INT>(text.size());
-    gdip::RectF ink{};
-    if (!SharedInkBounds(s.fontFamily, em, text, &ink)) continue;
-    gdip::RectF layout{static_cast<float>(label.centre.x) - (ink.X + ink.Width / 2),
-                       static_cast<float>(label.centre.y) - (ink.Y + ink.Height / 2), 0.f, 0.f};
-    GdipAddPathString(path.p, text.c_str(), length, family, gdip::kFontStyleRegular, em, &layout, format);
+    const LabelPath* laid = SharedLabelPath(s.fontFamily, em, text);
+    if (!laid) continue;
+    if (how == Labels::kFromKeptBlocks && PaintLabelBlock(dc, s, label, text, *laid, scale)) continue;
+    const float dx = static_cast<float>(label.centre.x) - (laid->ink.X + laid->ink.Width / 2);
+    const float dy = static_cast<float>(label.centre.y) - (laid->ink.Y + laid->ink.Height / 2);
+    GdipTranslateWorldTransform(g, dx, dy, gdip::kMatrixOrderPrepend);
+    if (brush)
+      GdipFillPath(g, brush, laid->path);
+    else
+      GdipDrawPath(g, pen, laid->path);
+    GdipResetWorldTransform(g);
+    if (scale != 1.0) GdipScaleWorldTransform(g, static_cast<float>(scale), static_cast<float>(scale), 0);
   }
-  if (!s.fillLabels) {
-    GdipDrawPath(g, pen, path.p);
-    return;
-  }
-  // Filled as solid glyphs in the pen colour (a solid fill is a brush).
-  gdip::GpSolidFill* fill = nullptr;
-  if (GdipCreateSolidFill(Opaque(s.pen), &fill) != gdip::kOk || !fill) return;
-  gdip::GpBrush* brush = reinterpret_cast<gdip::GpBrush*>(fill);
-  GdipFillPath(g, brush, path.p);
-  GdipDeleteBrush(brush);
+  if (brush) GdipDeleteBrush(brush);
 }
 
 void StrokeLines(gdip::GpGraphics* g, gdip::GpPen* pen, const Stroke& s) {
@@ -106,22 +104,35 @@ void StrokeLines(gdip::GpGraphics* g, gdip::GpPen* pen, const Stroke& s) {
   GdipDrawPath(g, pen, path.p);
 }
 
+// Straight segments from point to point (a cardinal spline of tension 0).
+// A point inside a run on one horizontal line, between its neighbours, adds
+// nothing to the drawing and is left out: a plot's flat stretches are runs
+// of one pixel row, and every point costs a segment to draw.
 void StrokePolyline(gdip::GpGraphics* g, gdip::GpPen* pen, const Stroke& s) {
-  if (s.polyline.size() < 2) return;
+  const std::vector<PointF>& p = s.polyline;
+  if (p.size() < 2) return;
   std::vector<gdip::PointF> points;
-  points.reserve(s.polyline.size());
-  for (const PointF& p : s.polyline)
-    points.push_back({static_cast<float>(p.x), static_cast<float>(p.y)});
+  points.reserve(p.size());
+  for (size_t i = 0; i < p.size(); ++i) {
+    const gdip::PointF q{static_cast<float>(p[i].x), static_cast<float>(p[i].y)};
+    if (i > 0 && i + 1 < p.size()) {
+      const float before = static_cast<float>(p[i - 1].y), after = static_cast<float>(p[i + 1].y);
+      const double in = p[i].x - p[i - 1].x, out = p[i + 1].x - p[i].x;
+      if (q.Y == before && q.Y == after && in * out > 0) continue;
+    }
+    points.push_back(q);
+  }
   GdipDrawCurve2(g, pen, points.data(), static_cast<INT>(points.size()), 0.0f);
 }
 
 }  // namespace
 
-void PaintScene(HDC dc, const Scene& scene, double scale) {
-  PaintSceneStrokes(dc, scene, scale, 0, scene.strokes.size(), true);
+void PaintScene(HDC dc, const Scene& scene, double scale, Labels labels) {
+  PaintSceneStrokes(dc, scene, scale, 0, scene.strokes.size(), true, labels);
 }
 
-void PaintSceneStrokes(HDC dc, const Scene& scene, double scale, size_t first, size_t last, bool background) {
+void PaintSceneStrokes(HDC dc, const Scene& scene, double scale, size_t first, size_t last, bool background,
+                       Labels labels) {
   if (background) {
     RECT all{0, 0, static_cast<LONG>(scene.width * scale + 0.5), static_cast<LONG>(scene.height * scale + 0.5)};
     HBRUSH brush = CountedSolidBrush(RGB(scene.background.r, scene.background.g, scene.background.b));
@@ -148,7 +159,7 @@ void PaintSceneStrokes(HDC dc, const Scene& scene, double scale, size_t first, s
     if (GdipCreatePen1(Opaque(s.pen), static_cast<float>(s.width), gdip::kUnitWorld, &pen.p) !=
         gdip::kOk)
       continue;
-    if (!s.labels.empty()) StrokeLabels(graphics.p, pen.p, s);
+    if (!s.labels.empty()) StrokeLabels(dc, graphics.p, pen.p, s, scale, labels);
     if (!s.lines.empty()) StrokeLines(graphics.p, pen.p, s);
     if (!s.polyline.empty()) StrokePolyline(graphics.p, pen.p, s);
   }
