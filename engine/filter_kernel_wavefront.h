@@ -44,11 +44,18 @@ constexpr int kMaxVectors = 8;
 constexpr int kCoefficientsPerRow = 5;  // b0 b1 b2 a1 a2
 constexpr int kStatesPerRow = 4;
 
+// With 16 vector registers (x86-64) up to this many vectors run a step stage
+// by stage (every vector's y, then every u, then every w, then the state
+// updates), so the vectors' chains interleave in the instruction stream.
+// With 8 registers (the 32-bit build), or more vectors, the stages' values
+// do not fit in registers and each vector runs whole (measured slower).
+constexpr int kStagedMaxVectors = sizeof(void*) == 8 ? 4 : 0;
+
 // Ops provides: Vec, Mask, kWidth, Load, Store, Set1, Mul, Add, Sub,
 // Select(mask, a, b) (a where the mask is set), ShiftIn(last, x) (lane 0 = x,
 // lane j = last[j - 1]), ActiveRows(rowIndex, step, n) (lanes whose row index
 // r has 0 <= step - r < n) and Lane(v, IndexOf(j)) (lane j of v).
-template <class Ops, int V>
+template <class Ops, int V, bool kStaged = (V <= kStagedMaxVectors)>
 void RunWavefront(const double* in, double* out, int n, int rows, double c, double d,
                   const double* coef, double* st) {
   using Vec = typename Ops::Vec;
@@ -92,14 +99,19 @@ void RunWavefront(const double* in, double* out, int n, int rows, double c, doub
     t[0] = Ops::ShiftIn(y[V - 1], x);
 #pragma GCC unroll 8
     for (int v = 1; v < V; ++v) t[v] = y[v - 1];
-    // The vectors run last first: the same operations, in an order the
-    // processor overlaps better (measured 4% faster at 11 and 21 rows in
-    // the 32-bit build, a little natively).
-#pragma GCC unroll 8
-    for (int v = V - 1; v >= 0; --v) {
-      const Vec yv = Ops::Add(Ops::Mul(b0[v], t[v]), s0[v]);
-      const Vec u = Ops::Add(Ops::Sub(Ops::Mul(b1[v], t[v]), Ops::Mul(a1[v], yv)), s2[v]);
-      const Vec w = Ops::Sub(Ops::Mul(b2[v], t[v]), Ops::Mul(a2[v], yv));
+    // A vector's y, u and w, then its state updates.
+    Vec ys[V], us[V], ws[V];
+    auto yStage = [&](int v) __attribute__((always_inline)) {
+      ys[v] = Ops::Add(Ops::Mul(b0[v], t[v]), s0[v]);
+    };
+    auto uStage = [&](int v) __attribute__((always_inline)) {
+      us[v] = Ops::Add(Ops::Sub(Ops::Mul(b1[v], t[v]), Ops::Mul(a1[v], ys[v])), s2[v]);
+    };
+    auto wStage = [&](int v) __attribute__((always_inline)) {
+      ws[v] = Ops::Sub(Ops::Mul(b2[v], t[v]), Ops::Mul(a2[v], ys[v]));
+    };
+    auto back = [&](int v) __attribute__((always_inline)) {
+      const Vec u = us[v], w = ws[v];
       const Vec n0 = Ops::Sub(Ops::Mul(cv, u), Ops::Mul(dv, s1[v]));
       const Vec n1 = Ops::Add(Ops::Mul(cv, s1[v]), Ops::Mul(dv, u));
       const Vec n2 = Ops::Sub(Ops::Mul(cv, w), Ops::Mul(dv, s3[v]));
@@ -116,8 +128,28 @@ void RunWavefront(const double* in, double* out, int n, int rows, double c, doub
         s2[v] = n2;
         s3[v] = n3;
       }
-      if (v == lastVector) yLast = yv;
-      y[v] = yv;
+      if (v == lastVector) yLast = ys[v];
+      y[v] = ys[v];
+    };
+    // Either way the vectors run last first: the same operations, in an
+    // order this processor overlaps better (docs/performance.md).
+    if constexpr (kStaged) {
+#pragma GCC unroll 8
+      for (int v = V - 1; v >= 0; --v) yStage(v);
+#pragma GCC unroll 8
+      for (int v = V - 1; v >= 0; --v) uStage(v);
+#pragma GCC unroll 8
+      for (int v = V - 1; v >= 0; --v) wStage(v);
+#pragma GCC unroll 8
+      for (int v = V - 1; v >= 0; --v) back(v);
+    } else {
+#pragma GCC unroll 8
+      for (int v = V - 1; v >= 0; --v) {
+        yStage(v);
+        uStage(v);
+        wStage(v);
+        back(v);
+      }
     }
     const int sample = s - lastRow;
     if (!kMasked || (sample >= 0 && sample < n)) out[sample] = Ops::Lane(yLast, lastLaneIndex);
