@@ -101,15 +101,21 @@ DSP_INLINE void StoreGroups(Cplx* d, const Split<Quad>* out, const size_t* at) {
 }
 
 // The first stage of four groups, one per lane of y[t] (their samples t),
-// scaled when asked, out to the split layout at the positions at[g].
+// into out, scaled when asked.
 template <bool Inverse, size_t Size>
-DSP_INLINE void FirstStageOfFourGroups(const Split<Quad>* y, Cplx* d, const size_t* at, bool scaled,
-                                       double scale) {
-  Split<Quad> out[Size];
+DSP_INLINE void FirstStageOutputs(const Split<Quad>* y, Split<Quad>* out, bool scaled, double scale) {
   FirstDft<Inverse, Size>(y, out);
   if (scaled) {
     for (size_t t = 0; t < Size; ++t) out[t] = out[t] * scale;
   }
+}
+
+// The same, out to the split layout at the positions at[g].
+template <bool Inverse, size_t Size>
+DSP_INLINE void FirstStageOfFourGroups(const Split<Quad>* y, Cplx* d, const size_t* at, bool scaled,
+                                       double scale) {
+  Split<Quad> out[Size];
+  FirstStageOutputs<Inverse, Size>(y, out, scaled, scale);
   StoreGroups<Size>(d, out, at);
 }
 

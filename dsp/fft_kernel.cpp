@@ -7,7 +7,7 @@
 
 #include "dsp/cpu_dispatch.h"
 #include "dsp/fft_first_stage.h"
-#include "dsp/fft_quad_128.h"
+#include "dsp/fft_quarters.h"
 #include "dsp/fft_radix4_stages.h"
 #include "dsp/fft_split_layout.h"
 
@@ -98,14 +98,16 @@ void RunOnes(const FftKernel& kernel, const Cplx* src, Cplx* dst, bool scaled, d
 }
 
 #if defined(QUOREL_WIDE_COPIES)
-// The 128-point transform has a function of its own, so that its code and
-// stack frame stay out of the general one's.
-__attribute__((target("avx2"), noinline)) void Run128Quads(const FftKernel& kernel, const Cplx* src, Cplx* dst,
-                                                          bool scaled, double scale) {
+// The transforms of 2^6 and 2^7 points run by quarters (dsp/fft_quarters.h;
+// at 2^8 and 2^9 that measured no faster), in functions of their own, so
+// that their code and stack frames stay out of the general one's.
+template <int Order>
+__attribute__((target("avx2"), noinline)) void RunByQuarters(const FftKernel& kernel, const Cplx* src, Cplx* dst,
+                                                            bool scaled, double scale) {
   if (kernel.inverse) {
-    Transform128<true>(kernel.twiddles, src, dst, scaled, scale);
+    TransformByQuarters<true, Order>(kernel, src, dst, scaled, scale);
   } else {
-    Transform128<false>(kernel.twiddles, src, dst, scaled, scale);
+    TransformByQuarters<false, Order>(kernel, src, dst, scaled, scale);
   }
 }
 
@@ -115,10 +117,10 @@ __attribute__((target("avx2"), noinline)) void RunGeneralQuads(const FftKernel& 
 }
 
 void RunQuads(const FftKernel& kernel, const Cplx* src, Cplx* dst, bool scaled, double scale) {
-  if (kernel.order == 7) {
-    Run128Quads(kernel, src, dst, scaled, scale);
-  } else {
-    RunGeneralQuads(kernel, src, dst, scaled, scale);
+  switch (kernel.order) {
+    case 6: RunByQuarters<6>(kernel, src, dst, scaled, scale); return;
+    case 7: RunByQuarters<7>(kernel, src, dst, scaled, scale); return;
+    default: RunGeneralQuads(kernel, src, dst, scaled, scale); return;
   }
 }
 constexpr dsp::KernelCopies<RunFn> kCopies{RunOnes, RunOnes, RunQuads, nullptr};
