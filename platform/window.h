@@ -70,7 +70,8 @@ class Window {
   void SetWindowSize(int width, int height);
   void Show(bool show);
   bool IsVisible() const;
-  // Invalidate the whole client area with erase and paint it now.
+  // Invalidate the whole client area with erase and paint it now; nothing
+  // while the window or a parent is hidden (it is painted when shown).
   void RepaintNow();
 
   bool PostMessage(unsigned msg, uintptr_t wParam, intptr_t lParam);

@@ -176,7 +176,10 @@ bool Window::IsVisible() const {
 }
 
 void Window::RepaintNow() {
-  if (handle_)
+  // A window that is not shown, or whose parent is not, has nothing on the
+  // screen to repaint, and it is painted whole when shown; under Wine the
+  // redraw would still cost round trips to the server (about 30 us).
+  if (handle_ && IsWindowVisible(static_cast<HWND>(handle_)))
     RedrawWindow(static_cast<HWND>(handle_), nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }

@@ -1,9 +1,11 @@
 // The real window layer's binding of objects to windows: every message of a
 // bound window reaches its own object while windows come and go (handles
-// may be reused), and an edit control's text is read as asked, whatever its
-// length against the stack buffer of the read.
+// may be reused), an edit control's text is read as asked, whatever its
+// length against the stack buffer of the read, and a plot changed while
+// hidden shows its latest picture once shown.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,9 +20,43 @@
 #undef SetWindowText
 #undef SendMessage
 
+#include "analysis/plot/graph.h"
 #include "platform/win32/gdi_count.h"
 
 namespace {
+
+void Pump() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+// Pixels of the plot's window on the screen, every third one in each
+// direction of its top 170 rows (the dialog's template lays the plot
+// panel's frame and the range field over its lowest rows, and they paint
+// over it when the dialog is shown): how many were compared and how many
+// differ from the plot's canvas.
+struct ShownPixels {
+  int compared = 0, off = 0;
+};
+
+ShownPixels CompareWithTheCanvas(Graph& plot) {
+  HWND hwnd = static_cast<HWND>(plot.handle());
+  HDC dc = GetDC(hwnd);
+  const platform::Rect r = plot.GetClientRect();
+  ShownPixels p;
+  for (int y = 0; y < r.height() && y < 170; y += 3) {
+    for (int x = 0; x < r.width(); x += 3) {
+      const platform::Rgb drawn = plot.canvas().PixelAt(x, y);
+      ++p.compared;
+      if (GetPixel(dc, x, y) != RGB(drawn.r, drawn.g, drawn.b)) ++p.off;
+    }
+  }
+  ReleaseDC(hwnd, dc);
+  return p;
+}
 
 constexpr unsigned kWhoAreYou = WM_APP + 21;
 
@@ -99,6 +135,40 @@ TEST_F(WindowBindingTest, FieldTextsAreReadUpToTheCharactersAsked) {
     }
     EXPECT_EQ(field.GetText(0), "");
   }
+}
+
+TEST_F(WindowBindingTest, APlotChangedWhileHiddenShowsItsLatestPicture) {
+  Graph* plot = fx->dialog.GetPlot(0);
+  ASSERT_NE(plot, nullptr);
+  auto picture = [&] {
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < 198; y += 2)
+      for (int x = 0; x < 306; x += 2) {
+        const platform::Rgb c = plot->canvas().PixelAt(x, y);
+        pixels.push_back(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
+      }
+    return pixels;
+  };
+  const std::vector<uint32_t> before = picture();
+  std::vector<double> samples(1022, 0.0);
+  samples[0] = 1.0;
+  samples[1] = 0.9;
+  plot->SetData(samples.data(), 1022);  // while the dialog is hidden
+  EXPECT_NE(picture(), before) << "the canvas takes the new curve while hidden";
+  fx->dialog.Show(true);
+  fx->dialog.OnFft();  // the plot's panel
+  Pump();
+  const ShownPixels shown = CompareWithTheCanvas(*plot);
+  EXPECT_GT(shown.compared, 1000) << "the plot is on the screen";
+  EXPECT_EQ(shown.off, 0) << "shown";
+  // Shown, a new curve is on the screen as soon as SetData returns.
+  samples[1] = -0.9;
+  plot->SetData(samples.data(), 1022);
+  const ShownPixels changed = CompareWithTheCanvas(*plot);
+  EXPECT_EQ(changed.compared, shown.compared);
+  EXPECT_EQ(changed.off, 0) << "after a change while shown";
+  fx->dialog.Show(false);
+  Pump();
 }
 
 }  // namespace
