@@ -87,33 +87,29 @@ class MagnitudeHeights {
 
   double At(int k) const { return Height(Level(m_[k])); }
   void Extremes(int from, int n, double* lo, double* hi) const {
-    *lo = Height(LowestLevel(from, n));
-    *hi = Height(HighestLevel(from, n));
+    const double* m = m_ + from;
+    double least = m[0], most = m[0];
+    for (int k = 1; k < n; ++k) {
+      least = m[k] < least ? m[k] : least;
+      most = m[k] > most ? m[k] : most;
+    }
+    ExtremeLevels(from, n, least, most, lo, hi);
+    *lo = Height(*lo);
+    *hi = Height(*hi);
   }
 
-  double LowestLevel(int from, int n) const {
+  // The lowest and highest levels (dB) of the magnitudes m[from..from+n),
+  // whose smallest and largest are `least` and `most`.
+  void ExtremeLevels(int from, int n, double least, double most, double* lo, double* hi) const {
     const double* m = m_ + from;
-    double least = m[0];
-    for (int k = 1; k < n; ++k)
-      if (m[k] < least) least = m[k];
-    double level = Level(least);
-    const double edge = least * (1.0 + Margin(level));
+    *lo = Level(least);
+    *hi = Level(most);
+    const double lowEdge = least * (1.0 + Margin(*lo));
+    const double highEdge = most * (1.0 - Margin(*hi));
     for (int k = 0; k < n; ++k) {
-      if (m[k] != least && m[k] <= edge) level = std::min(level, Level(m[k]));
+      if (m[k] <= lowEdge && m[k] != least) *lo = std::min(*lo, Level(m[k]));
+      if (m[k] >= highEdge && m[k] != most) *hi = std::max(*hi, Level(m[k]));
     }
-    return level;
-  }
-  double HighestLevel(int from, int n) const {
-    const double* m = m_ + from;
-    double most = m[0];
-    for (int k = 1; k < n; ++k)
-      if (m[k] > most) most = m[k];
-    double level = Level(most);
-    const double edge = most * (1.0 - Margin(level));
-    for (int k = 0; k < n; ++k) {
-      if (m[k] != most && m[k] >= edge) level = std::max(level, Level(m[k]));
-    }
-    return level;
   }
 
  private:
@@ -177,13 +173,18 @@ bool PlotThinnedMagnitudes(const double* mag, int count, GraphState& state, Grap
   if (points == nullptr || state.plotWidth <= 0 || count <= state.plotWidth) return false;
   const double pixelsPerDb = state.plotHeight / (state.topDb - state.bottomDb);
   if (!(pixelsPerDb > 0.0 && pixelsPerDb < HUGE_VAL)) return false;
-  for (int k = 0; k < count; ++k)
-    if (!(mag[k] > 0.0 && mag[k] < HUGE_VAL)) return false;
+  bool finite = true;
+  double least = mag[0], most = mag[0];
+  for (int k = 0; k < count; ++k) {
+    finite = finite && mag[k] > 0.0 && mag[k] < HUGE_VAL;
+    least = mag[k] < least ? mag[k] : least;
+    most = mag[k] > most ? mag[k] : most;
+  }
+  if (!finite) return false;
 
   const MagnitudeHeights heights(mag, pixelsPerDb, state.plotHeight * 0.5);
   state.points = points;
-  state.minLevel = heights.LowestLevel(0, count);
-  state.maxLevel = heights.HighestLevel(0, count);
+  heights.ExtremeLevels(0, count, least, most, &state.minLevel, &state.maxLevel);
   state.pixelsPerDb = pixelsPerDb;
   std::fill(points, points + state.plotWidth, GraphPoint{});
   state.pointCount = CurvePoints(heights, count, state.plotWidth, points);
