@@ -10,6 +10,7 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/win32/gdiplus_flat.h"
 
@@ -31,8 +32,9 @@ std::mutex& GdiplusPaintMutex();
 gdip::GpFontFamily* SharedFontFamily(const std::string& name);
 // A string format centred both ways; made once while GDI+ runs.
 gdip::GpStringFormat* SharedCentredFormat();
-// A label text's glyph outlines laid out at (0, 0) in the family at em
-// pixels with the centred format, and the bounds of those glyphs.
+// A label text's glyph outlines laid out in the family at em pixels with
+// the centred format, moved so that the bounds of the glyphs (`ink`) are
+// centred on (0, 0).
 struct LabelPath {
   gdip::GpPath* path = nullptr;
   gdip::RectF ink{};
@@ -41,5 +43,9 @@ struct LabelPath {
 // bounded table); null when the family or the layout fails. Held under
 // GdiplusPaintMutex() while used.
 const LabelPath* SharedLabelPath(const std::string& family, float em, const std::wstring& text);
+// Lays out with one call, on one line, those of `texts` not laid out yet:
+// a call costs as much as many glyphs (some 80 µs under Wine). Texts whose
+// glyphs cannot be told apart are left to SharedLabelPath.
+void PrepareLabelPaths(const std::string& family, float em, const std::vector<std::wstring>& texts);
 
 }  // namespace platform::win32

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <tuple>
@@ -28,8 +29,8 @@ namespace platform::win32 {
 namespace {
 
 // Text, font, size, pen colour and width, filled, scale, quarter-pixel
-// position (x, y).
-using Key = std::tuple<std::string, float, std::wstring, uint32_t, double, bool, double, int, int>;
+// position (x, y), the bits per pixel it is drawn with.
+using Key = std::tuple<std::string, float, std::wstring, uint32_t, double, bool, double, int, int, int>;
 
 // The label's pixels relative to its whole-pixel position: premultiplied
 // BGRA rows of `width`.
@@ -47,52 +48,69 @@ constexpr int kMaxBlockPixels = 256 * 256;
 
 std::map<Key, Block>* gBlocks = nullptr;
 
-// The context blocks are blended from: a 32-bit section selected into a
-// memory context, grown to the largest block so far.
-HDC gSourceDc = nullptr;
-HBITMAP gSource = nullptr;
-HGDIOBJ gSourceOriginal = nullptr;
-uint32_t* gSourceBits = nullptr;
-int gSourceWidth = 0, gSourceHeight = 0;
+// A section selected into a memory context of its own, kept between paints
+// and grown to the largest block so far: making them costs more under Wine
+// than drawing a label.
+struct Surface {
+  HDC dc = nullptr;
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ original = nullptr;
+  int width = 0, height = 0, bits = 0;
+  size_t stride = 0;  // bytes a row, top-down rows
+  uint8_t* pixels = nullptr;
 
-void DropSource() {
-  if (gSourceDc && gSourceOriginal) SelectObject(gSourceDc, gSourceOriginal);
-  DeleteCountedObject(gSource);
-  DeleteCountedDC(gSourceDc);
-  gSourceDc = nullptr;
-  gSource = nullptr;
-  gSourceOriginal = nullptr;
-  gSourceBits = nullptr;
-  gSourceWidth = gSourceHeight = 0;
-}
+  void Drop() {
+    if (dc && original) SelectObject(dc, original);
+    DeleteCountedObject(bitmap);
+    DeleteCountedDC(dc);
+    *this = Surface{};
+  }
+};
 
-BITMAPINFO TopDown32(int width, int height) {
+// Blocks are blended from a 32-bit section and drawn on one the canvas's
+// drawing matches (see DrawingBits).
+Surface gSource;
+Surface gDrawing;
+
+BITMAPINFO TopDown(int width, int height, int bits) {
   BITMAPINFO bi{};
   bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   bi.bmiHeader.biWidth = width;
   bi.bmiHeader.biHeight = -height;
   bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biBitCount = static_cast<WORD>(bits);
   bi.bmiHeader.biCompression = BI_RGB;
   return bi;
 }
 
-bool EnsureSource(HDC reference, int width, int height) {
-  if (gSourceDc && width <= gSourceWidth && height <= gSourceHeight) return true;
-  const int w = std::max(width, gSourceWidth), h = std::max(height, gSourceHeight);
-  DropSource();
-  const BITMAPINFO bi = TopDown32(w, h);
-  void* bits = nullptr;
-  gSourceDc = CountedCompatibleDC(reference);
-  gSource = gSourceDc ? CountedDibSection(&bi, &bits) : nullptr;
-  gSourceOriginal = gSource ? SelectObject(gSourceDc, gSource) : nullptr;
-  if (!gSourceOriginal) {
-    DropSource();
+// GDI+ may draw differently on a 32-bit section than on other bitmaps
+// (Wine's takes another way there), so a label for a canvas that is one is
+// drawn on one, for any other canvas on a 24-bit section.
+int DrawingBits(HDC canvas) {
+  DIBSECTION section{};
+  const int got = GetObjectW(GetCurrentObject(canvas, OBJ_BITMAP), sizeof section, &section);
+  return got == int(sizeof section) && section.dsBm.bmBitsPixel == 32 ? 32 : 24;
+}
+
+// At least width x height of `bits` per pixel.
+bool Ensure(Surface& s, HDC reference, int width, int height, int bits) {
+  if (s.dc && width <= s.width && height <= s.height && bits == s.bits) return true;
+  const int w = std::max(width, bits == s.bits ? s.width : 0), h = std::max(height, bits == s.bits ? s.height : 0);
+  s.Drop();
+  const BITMAPINFO bi = TopDown(w, h, bits);
+  void* pixels = nullptr;
+  s.dc = CountedCompatibleDC(reference);
+  s.bitmap = s.dc ? CountedDibSection(&bi, &pixels) : nullptr;
+  s.original = s.bitmap ? SelectObject(s.dc, s.bitmap) : nullptr;
+  if (!s.original) {
+    s.Drop();
     return false;
   }
-  gSourceBits = static_cast<uint32_t*>(bits);
-  gSourceWidth = w;
-  gSourceHeight = h;
+  s.width = w;
+  s.height = h;
+  s.bits = bits;
+  s.stride = (static_cast<size_t>(w) * (bits / 8) + 3) / 4 * 4;
+  s.pixels = static_cast<uint8_t*>(pixels);
   return true;
 }
 
@@ -105,10 +123,10 @@ void Split(double device, int* whole, int* step) {
   *step = static_cast<int>(q - w * kLabelSteps);
 }
 
-// Draws the label white on black into a bitmap of the canvas's own kind
-// (GDI+ then draws it as it draws on the canvas) and keeps its coverage as
-// the pen colour, premultiplied.
-bool Render(HDC reference, const Stroke& s, const LabelPath& laid, double scale, int stepX, int stepY,
+// Draws the label white on black into a section GDI+ draws on as on the
+// canvas (DrawingBits) and keeps its coverage as the pen colour,
+// premultiplied.
+bool Render(HDC reference, int bits, const Stroke& s, const LabelPath& laid, double scale, int stepX, int stepY,
             Block* block) {
   const double fx = double(stepX) / kLabelSteps, fy = double(stepY) / kLabelSteps;
   const int pad = 2 + static_cast<int>(std::ceil(s.fillLabels ? 0.0 : s.width * scale));
@@ -119,42 +137,40 @@ bool Render(HDC reference, const Stroke& s, const LabelPath& laid, double scale,
   const int w = x1 - x0, h = y1 - y0;
   if (w <= 0 || h <= 0 || w * h > kMaxBlockPixels) return false;
 
-  HDC dc = CountedCompatibleDC(reference);
-  HBITMAP bitmap = dc ? CountedCompatibleBitmap(reference, w, h) : nullptr;
-  HGDIOBJ original = bitmap ? SelectObject(dc, bitmap) : nullptr;
+  if (!Ensure(gDrawing, reference, w, h, bits)) return false;
+  HDC dc = gDrawing.dc;
+  PatBlt(dc, 0, 0, w, h, BLACKNESS);
   bool drawn = false;
-  if (original) {
-    PatBlt(dc, 0, 0, w, h, BLACKNESS);
-    gdip::GpGraphics* g = nullptr;
-    if (GdipCreateFromHDC(dc, &g) == gdip::kOk) {
-      GdipSetSmoothingMode(g, gdip::kSmoothingModeAntiAlias);
-      // Device = scale * world + the position within the block.
-      GdipTranslateWorldTransform(g, static_cast<float>(fx - x0), static_cast<float>(fy - y0), 0);
-      GdipScaleWorldTransform(g, static_cast<float>(scale), static_cast<float>(scale), 0);
-      if (s.fillLabels) {
-        gdip::GpSolidFill* fill = nullptr;
-        if (GdipCreateSolidFill(0xFFFFFFFFu, &fill) == gdip::kOk && fill) {
-          drawn = GdipFillPath(g, reinterpret_cast<gdip::GpBrush*>(fill), laid.path) == gdip::kOk;
-          GdipDeleteBrush(reinterpret_cast<gdip::GpBrush*>(fill));
-        }
-      } else {
-        gdip::GpPen* pen = nullptr;
-        if (GdipCreatePen1(0xFFFFFFFFu, static_cast<float>(s.width), gdip::kUnitWorld, &pen) == gdip::kOk) {
-          drawn = GdipDrawPath(g, pen, laid.path) == gdip::kOk;
-          GdipDeletePen(pen);
-        }
+  gdip::GpGraphics* g = nullptr;
+  if (GdipCreateFromHDC(dc, &g) == gdip::kOk) {
+    GdipSetSmoothingMode(g, gdip::kSmoothingModeAntiAlias);
+    // Device = scale * world + the position within the block.
+    GdipTranslateWorldTransform(g, static_cast<float>(fx - x0), static_cast<float>(fy - y0), 0);
+    GdipScaleWorldTransform(g, static_cast<float>(scale), static_cast<float>(scale), 0);
+    if (s.fillLabels) {
+      gdip::GpSolidFill* fill = nullptr;
+      if (GdipCreateSolidFill(0xFFFFFFFFu, &fill) == gdip::kOk && fill) {
+        drawn = GdipFillPath(g, reinterpret_cast<gdip::GpBrush*>(fill), laid.path) == gdip::kOk;
+        GdipDeleteBrush(reinterpret_cast<gdip::GpBrush*>(fill));
       }
-      GdipDeleteGraphics(g);
+    } else {
+      gdip::GpPen* pen = nullptr;
+      if (GdipCreatePen1(0xFFFFFFFFu, static_cast<float>(s.width), gdip::kUnitWorld, &pen) == gdip::kOk) {
+        drawn = GdipDrawPath(g, pen, laid.path) == gdip::kOk;
+        GdipDeletePen(pen);
+      }
     }
-    SelectObject(dc, original);
+    GdipDeleteGraphics(g);
   }
-  std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
-  BITMAPINFO bi = TopDown32(w, h);
-  if (drawn && GetDIBits(dc, bitmap, 0, static_cast<UINT>(h), pixels.data(), &bi, DIB_RGB_COLORS) == 0)
-    drawn = false;
-  DeleteCountedObject(bitmap);
-  DeleteCountedDC(dc);
   if (!drawn) return false;
+  GdiFlush();  // the section's pixels are read directly
+  std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+  const int step = gDrawing.bits / 8;
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* row = gDrawing.pixels + static_cast<size_t>(y) * gDrawing.stride;
+    for (int x = 0; x < w; ++x)
+      pixels[static_cast<size_t>(y) * w + x] = row[step * x] | (row[step * x + 1] << 8) | (row[step * x + 2] << 16);
+  }
 
   // White drawn over black: each channel is the coverage.
   for (uint32_t& p : pixels) {
@@ -184,30 +200,31 @@ bool PaintLabelBlock(HDC dc, const Stroke& s, const Label& label, const std::wst
 
   if (!gBlocks) gBlocks = new std::map<Key, Block>;
   const uint32_t pen = (uint32_t(s.pen.r) << 16) | (uint32_t(s.pen.g) << 8) | s.pen.b;
-  Key key{s.fontFamily, static_cast<float>(s.emSize), text, pen, s.width, s.fillLabels,
-          scale, stepX, stepY};
+  const int bits = DrawingBits(dc);
+  Key key{s.fontFamily, static_cast<float>(s.emSize), text, pen, s.width, s.fillLabels, scale, stepX, stepY, bits};
   auto found = gBlocks->find(key);
   if (found == gBlocks->end()) {
     Block block;
-    if (!Render(dc, s, laid, scale, stepX, stepY, &block)) return false;
+    if (!Render(dc, bits, s, laid, scale, stepX, stepY, &block)) return false;
     if (gBlocks->size() >= kMaxBlocks) gBlocks->clear();
     found = gBlocks->emplace(std::move(key), std::move(block)).first;
   }
   const Block& b = found->second;
-  if (!EnsureSource(dc, b.width, b.height)) return false;
+  if (!Ensure(gSource, dc, b.width, b.height, 32)) return false;
   GdiFlush();  // the section's pixels are written directly
   for (int y = 0; y < b.height; ++y)
-    std::copy_n(b.bgra.data() + static_cast<size_t>(y) * b.width, b.width,
-                gSourceBits + static_cast<size_t>(y) * gSourceWidth);
+    std::memcpy(gSource.pixels + static_cast<size_t>(y) * gSource.stride, b.bgra.data() + static_cast<size_t>(y) * b.width,
+                static_cast<size_t>(b.width) * 4);
   const BLENDFUNCTION over{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  return GdiAlphaBlend(dc, wholeX + b.x, wholeY + b.y, b.width, b.height, gSourceDc, 0, 0, b.width, b.height,
+  return GdiAlphaBlend(dc, wholeX + b.x, wholeY + b.y, b.width, b.height, gSource.dc, 0, 0, b.width, b.height,
                        over) != FALSE;
 }
 
 void ReleaseLabelBlocks() {
   delete gBlocks;
   gBlocks = nullptr;
-  DropSource();
+  gSource.Drop();
+  gDrawing.Drop();
 }
 
 size_t KeptLabelBlocks() { return gBlocks ? gBlocks->size() : 0; }

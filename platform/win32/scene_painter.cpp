@@ -66,16 +66,22 @@ using Graphics = Owned<gdip::GpGraphics, GdipDeleteGraphics>;
 // Each label is centred on its glyphs' bounds, as the headless painter
 // centres it: implementations differ in how they align a line in an empty
 // layout rectangle (some leave it top-aligned), so each label text is laid
-// out at the origin once (gdiplus_use.h) and drawn shifted to its place by
-// the world transform; laying out the glyphs is the costly part.
+// out once (gdiplus_use.h: the stroke's new texts together) and drawn
+// shifted to its place by the world transform; laying out the glyphs is the
+// costly part.
 void StrokeLabels(HDC dc, gdip::GpGraphics* g, gdip::GpPen* pen, const Stroke& s, double scale, Labels how) {
   // Filled as solid glyphs in the pen colour (a solid fill is a brush).
   gdip::GpSolidFill* fill = nullptr;
   if (s.fillLabels && (GdipCreateSolidFill(Opaque(s.pen), &fill) != gdip::kOk || !fill)) return;
   gdip::GpBrush* brush = reinterpret_cast<gdip::GpBrush*>(fill);
   const float em = static_cast<float>(s.emSize);
-  for (const Label& label : s.labels) {
-    std::wstring text = Widen(label.text);
+  std::vector<std::wstring> texts;
+  texts.reserve(s.labels.size());
+  for (const Label& label : s.labels) texts.push_back(Widen(label.text));
+  PrepareLabelPaths(s.fontFamily, em, texts);
+  for (size_t i = 0; i < s.labels.size(); ++i) {
+    const Label& label = s.labels[i];
+    const std::wstring& text = texts[i];
     if (text.empty()) continue;
     const LabelPath* laid = SharedLabelPath(s.fontFamily, em, text);
     if (!laid) continue;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/gdiplus_use.h"
 #include "platform/win32/label_blocks.h"
 #include "platform/win32/scene_painter.h"
 #include "platform/window.h"
@@ -168,6 +169,43 @@ TEST(LabelBlocks, ShowWhatLiesInsideTheCanvasAtItsEdges) {
       }
     EXPECT_GT(inked, 0) << c.what;
   }
+}
+
+// The new texts of a stroke are laid out with one call and told apart;
+// each paints as it does laid out alone (GDI+ shut down in between, so
+// nothing laid out before is kept).
+TEST(LabelBlocks, TextsLaidOutTogetherPaintAsLaidOutAlone) {
+  ASSERT_FALSE(platform::win32::GdiplusRunning());
+  const std::vector<platform::Label> labels = {
+      {"31.4", {14.2, 8.3}}, {"-2.7", {40.6, 8.8}}, {"1 0", {14.0, 24.1}}, {"88.1", {41.3, 23.7}}, {"-", {58.0, 30.0}}};
+  platform::Scene together;
+  together.width = 64;
+  together.height = 40;
+  together.background = kBackground;
+  platform::Stroke all;
+  all.pen = Rgb{240, 240, 240};
+  all.labels = labels;
+  together.strokes.push_back(all);
+  platform::Scene alone = together;
+  alone.strokes.clear();
+  for (const platform::Label& label : labels) {
+    platform::Stroke one = all;
+    one.labels = {label};
+    alone.strokes.push_back(one);
+  }
+  std::vector<std::vector<Rgb>> pictures;
+  for (const platform::Scene* scene : {&alone, &together}) {
+    const platform::GraphicsSession graphics;
+    platform::MemoryCanvas canvas(nullptr, 64, 40);
+    canvas.Paint(*scene);
+    std::vector<Rgb> p;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 64; ++x) p.push_back(canvas.PixelAt(x, y));
+    pictures.push_back(p);
+  }
+  ASSERT_FALSE(platform::win32::GdiplusRunning());
+  EXPECT_TRUE(pictures[0] == pictures[1]);
+  EXPECT_FALSE(pictures[0] == std::vector<Rgb>(pictures[0].size(), kBackground));
 }
 
 }  // namespace
