@@ -102,8 +102,8 @@ void RunOnes(const FftKernel& kernel, const Cplx* src, Cplx* dst, bool scaled, d
 // at 2^8 and 2^9 that measured no faster), in functions of their own, so
 // that their code and stack frames stay out of the general one's.
 template <int Order>
-__attribute__((target("avx2"), noinline)) void RunByQuarters(const FftKernel& kernel, const Cplx* src, Cplx* dst,
-                                                            bool scaled, double scale) {
+__attribute__((target("avx2"), noinline)) void RunQuadsByQuarters(const FftKernel& kernel, const Cplx* src,
+                                                                 Cplx* dst, bool scaled, double scale) {
   if (kernel.inverse) {
     TransformByQuarters<true, Order>(kernel, src, dst, scaled, scale);
   } else {
@@ -111,16 +111,16 @@ __attribute__((target("avx2"), noinline)) void RunByQuarters(const FftKernel& ke
   }
 }
 
-__attribute__((target("avx2"), noinline)) void RunGeneralQuads(const FftKernel& kernel, const Cplx* src,
-                                                               Cplx* dst, bool scaled, double scale) {
+__attribute__((target("avx2"), noinline)) void RunQuadsGeneral(const FftKernel& kernel, const Cplx* src,
+                                                              Cplx* dst, bool scaled, double scale) {
   RunEither<Quad>(kernel, src, dst, scaled, scale);
 }
 
 void RunQuads(const FftKernel& kernel, const Cplx* src, Cplx* dst, bool scaled, double scale) {
   switch (kernel.order) {
-    case 6: RunByQuarters<6>(kernel, src, dst, scaled, scale); return;
-    case 7: RunByQuarters<7>(kernel, src, dst, scaled, scale); return;
-    default: RunGeneralQuads(kernel, src, dst, scaled, scale); return;
+    case 6: RunQuadsByQuarters<6>(kernel, src, dst, scaled, scale); return;
+    case 7: RunQuadsByQuarters<7>(kernel, src, dst, scaled, scale); return;
+    default: RunQuadsGeneral(kernel, src, dst, scaled, scale); return;
   }
 }
 constexpr dsp::KernelCopies<RunFn> kCopies{RunOnes, RunOnes, RunQuads, nullptr};
