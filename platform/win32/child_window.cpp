@@ -20,6 +20,7 @@ LRESULT CALLBACK ChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (auto* object = static_cast<Window*>(cs->lpCreateParams)) {
       // An unbound window would answer nobody: creation fails instead.
       if (!win32::Bind(*object, hwnd, &DefWindowProcW, false)) return FALSE;
+      win32::StateOf(*object).paintsDirectly = true;
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(object));
     }
   }

@@ -179,9 +179,23 @@ void Window::RepaintNow() {
   // A window that is not shown, or whose parent is not, has nothing on the
   // screen to repaint, and it is painted whole when shown; under Wine the
   // redraw would still cost round trips to the server (about 30 us).
-  if (handle_ && IsWindowVisible(static_cast<HWND>(handle_)))
-    RedrawWindow(static_cast<HWND>(handle_), nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  HWND hwnd = static_cast<HWND>(handle_);
+  if (!hwnd || !IsWindowVisible(hwnd)) return;
+  const auto* st = static_cast<const win32::WindowState*>(backend_);
+  if (st && st->paintsDirectly && !GetWindow(hwnd, GW_CHILD)) {
+    // The same pixels at once: under Wine the invalidation, the update and
+    // the paint's begin and end cost about 200 us for the plot, this path
+    // about 45 us (a third of it the question for children). The window
+    // has no background brush, so erasing would draw nothing; an update
+    // region pending from elsewhere stays, and its WM_PAINT copies the same
+    // picture. A window with children of its own is redrawn with them.
+    if (HDC dc = GetDC(hwnd)) {
+      ::SendMessageW(hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+      ReleaseDC(hwnd, dc);
+      return;
+    }
+  }
+  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
 bool Window::PostMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) {

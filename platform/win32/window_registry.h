@@ -19,6 +19,10 @@ struct WindowState {
   Window* object = nullptr;
   WindowState* next = nullptr;
   bool listed = false;
+  // Set for ChildWindow, whose whole client area is its own painting: while
+  // it has no child windows, RepaintNow paints it through a window DC at
+  // once (WM_PRINTCLIENT), without the invalidation and WM_PAINT.
+  bool paintsDirectly = false;
 };
 
 // Reaches the protected members of any Window.
