@@ -2,6 +2,10 @@
 //   Redesign/type/N/block - the whole call (dialog fields read back, design,
 //       copy into the live record, ComputeResponse, ComputeImpulseResponse,
 //       the plot's transform, SetSpectrum, the scene and its painting)
+//   RedesignShown/type/N/block - the same with the dialog shown on the
+//       plot's panel, as a user commits a field: the plot's new picture is
+//       also put on the screen (with Wine's window system for the 32-bit
+//       build) before the call returns
 //   RedesignNoPaint/type/N/block - the same with the plot's painting off
 //       (Graph::SetCanvasPainting(false)): the scene is built, the canvas is
 //       not painted; the redesign without the painter, measured
@@ -32,6 +36,15 @@
 #include "engine/filter_kernel.h"
 #include "module/plugin.h"
 #include "tools/quorel-host/loading/host_session.h"
+
+// After the module's headers: <windows.h> defines `cdecl` as a macro, which
+// would change their calling-convention attribute.
+#ifdef _WIN32
+#include <windows.h>
+#undef SendMessage
+#else
+#include "platform/headless/user.h"
+#endif
 
 namespace {
 
@@ -88,6 +101,40 @@ void Redesign(benchmark::State& st) {
     benchmark::DoNotOptimize(e.fx->Redesign());
   }
   ExpectRunning(st, e, int(st.range(1)));
+  st.SetLabel(TypeName(int(st.range(0))));
+}
+
+// Delivers what waits in the thread's queue, as the host's message loop does
+// between a user's edits.
+void PumpMessages() {
+#ifdef _WIN32
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+#else
+  platform::headless::PumpMessages();
+#endif
+}
+
+void RedesignShown(benchmark::State& st) {
+  Effect e(int(st.range(0)), int(st.range(1)), int(st.range(2)));
+  Graph* plot = e.fx->dialog.GetPlot(0);
+  if (plot == nullptr) return st.SkipWithError("no plot");
+  e.fx->dialog.Show(true);
+  e.fx->dialog.OnFft();  // the plot's panel
+  PumpMessages();
+  if (!plot->IsVisible()) return st.SkipWithError("the plot is not shown");
+  bool high = false;
+  for (auto _ : st) {
+    Alternate(e, high);
+    benchmark::DoNotOptimize(e.fx->Redesign());
+    PumpMessages();
+  }
+  ExpectRunning(st, e, int(st.range(1)));
+  e.fx->dialog.Show(false);
+  PumpMessages();
   st.SetLabel(TypeName(int(st.range(0))));
 }
 
@@ -205,6 +252,7 @@ void AllRedesigns(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 QUOREL_BENCHMARK(Redesign)->Apply(AllRedesigns);
+QUOREL_BENCHMARK(RedesignShown)->Apply(AllRedesigns);
 QUOREL_BENCHMARK(RedesignNoPaint)->Apply(AllRedesigns);
 QUOREL_BENCHMARK(StageDesign)->Apply(Blocks);
 QUOREL_BENCHMARK(StageCheck)->Apply(AllChecks);
