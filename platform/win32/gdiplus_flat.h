@@ -14,6 +14,8 @@ struct GpPath;
 struct GpFontFamily;
 struct GpFontCollection;
 struct GpStringFormat;
+struct GpBrush;
+struct GpSolidFill;
 
 using GpStatus = int;
 using ARGB = DWORD;
@@ -53,6 +55,11 @@ gdip::GpStatus WINAPI GdipCreateFromHDC(HDC dc, gdip::GpGraphics** graphics);
 gdip::GpStatus WINAPI GdipDeleteGraphics(gdip::GpGraphics* graphics);
 gdip::GpStatus WINAPI GdipSetSmoothingMode(gdip::GpGraphics* graphics, int mode);
 gdip::GpStatus WINAPI GdipScaleWorldTransform(gdip::GpGraphics* graphics, float sx, float sy, int order);
+gdip::GpStatus WINAPI GdipTranslateWorldTransform(gdip::GpGraphics* graphics, float dx, float dy, int order);
+gdip::GpStatus WINAPI GdipResetWorldTransform(gdip::GpGraphics* graphics);
+
+gdip::GpStatus WINAPI GdipCreateSolidFill(gdip::ARGB colour, gdip::GpSolidFill** brush);
+gdip::GpStatus WINAPI GdipDeleteBrush(gdip::GpBrush* brush);
 
 gdip::GpStatus WINAPI GdipCreatePen1(gdip::ARGB colour, float width, int unit, gdip::GpPen** pen);
 gdip::GpStatus WINAPI GdipDeletePen(gdip::GpPen* pen);
@@ -75,6 +82,7 @@ gdip::GpStatus WINAPI GdipSetStringFormatAlign(gdip::GpStringFormat* format, int
 gdip::GpStatus WINAPI GdipSetStringFormatLineAlign(gdip::GpStringFormat* format, int align);
 
 gdip::GpStatus WINAPI GdipDrawPath(gdip::GpGraphics* graphics, gdip::GpPen* pen, gdip::GpPath* path);
+gdip::GpStatus WINAPI GdipFillPath(gdip::GpGraphics* graphics, gdip::GpBrush* brush, gdip::GpPath* path);
 gdip::GpStatus WINAPI GdipDrawCurve2(gdip::GpGraphics* graphics, gdip::GpPen* pen, const gdip::PointF* points, INT count,
                                float tension);
 }

@@ -12,18 +12,6 @@
 #include "platform/win32/gdi_count.h"
 #include "platform/win32/gdiplus_flat.h"
 
-namespace platform::win32::gdip {
-struct GpBrush;
-struct GpSolidFill;
-}  // namespace platform::win32::gdip
-
-extern "C" {
-gdip::GpStatus WINAPI GdipCreateSolidFill(gdip::ARGB colour, gdip::GpSolidFill** brush);
-gdip::GpStatus WINAPI GdipDeleteBrush(gdip::GpBrush* brush);
-gdip::GpStatus WINAPI GdipFillPath(gdip::GpGraphics* graphics, gdip::GpBrush* brush, gdip::GpPath* path);
-gdip::GpStatus WINAPI GdipTranslateWorldTransform(gdip::GpGraphics* graphics, float dx, float dy, int order);
-}
-
 namespace platform::win32 {
 
 namespace {

@@ -8,22 +8,6 @@
 #include "platform/win32/gdiplus_use.h"
 #include "platform/win32/label_blocks.h"
 
-// The functions of the flat interface that labels use besides those of
-// gdiplus_flat.h: a solid brush, a path fill and the world transform.
-namespace platform::win32::gdip {
-struct GpBrush;
-struct GpSolidFill;
-}  // namespace platform::win32::gdip
-
-extern "C" {
-gdip::GpStatus WINAPI GdipCreateSolidFill(gdip::ARGB colour, gdip::GpSolidFill** brush);
-gdip::GpStatus WINAPI GdipDeleteBrush(gdip::GpBrush* brush);
-gdip::GpStatus WINAPI GdipFillPath(gdip::GpGraphics* graphics, gdip::GpBrush* brush,
-                                   gdip::GpPath* path);
-gdip::GpStatus WINAPI GdipTranslateWorldTransform(gdip::GpGraphics* graphics, float dx, float dy, int order);
-gdip::GpStatus WINAPI GdipResetWorldTransform(gdip::GpGraphics* graphics);
-}
-
 namespace platform::win32 {
 
 GdiplusSession::GdiplusSession() : running_(AcquireGdiplus()) {}

@@ -24,6 +24,7 @@
 
 #include "platform/win32/gdi_count.h"
 #include "platform/win32/gdiplus_use.h"
+#include "tests/win32/pump_messages.h"
 
 namespace {
 
@@ -54,14 +55,6 @@ void operator delete(void* p, size_t) noexcept { operator delete(p); }
 void operator delete[](void* p, size_t) noexcept { operator delete(p); }
 
 namespace {
-
-void Pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
 
 size_t PrivateBytes() {
   PROCESS_MEMORY_COUNTERS counters{};
@@ -96,9 +89,9 @@ void OneLife(int life) {
   CEditExt& gain = fx->dialog.Field(3018);
   gain.SetWindowText(life % 2 ? "9.5" : "11");
   gain.SendMessage(WM_KEYDOWN, VK_RETURN, 0x001C0001);
-  Pump();
+  win32test::PumpMessages();
   host.Destroy();  // closes the dialog with the effect
-  Pump();
+  win32test::PumpMessages();
 }
 
 TEST(DialogCycle, AThousandLivesLeaveNoGdiUserOrMemoryGrowth) {
@@ -125,7 +118,7 @@ TEST(DialogCycle, AThousandLivesLeaveNoGdiUserOrMemoryGrowth) {
     EXPECT_EQ(platform::win32::GdiplusStartCount(), starts) << "GDI+ started again while an effect lived";
     EXPECT_GT(before.windows, 0) << "the resident effect's windows are counted";
     resident.Destroy();
-    Pump();
+    win32test::PumpMessages();
   }
   EXPECT_FALSE(platform::win32::GdiplusRunning()) << "shut down with the last effect";
   EXPECT_EQ(platform::win32::LiveGdiObjects(), 0);

@@ -57,18 +57,6 @@ int __cdecl AnswerHost(ZevEffect*, int code, int a, intptr_t b) {
   }
 }
 
-int PumpMessages(HWND dialog, bool dialogManager) {
-  int count = 0;
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    ++count;
-    if (dialogManager && dialog && IsDialogMessageW(dialog, &msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-  return count;
-}
-
 namespace {
 Capture FromDc(HDC source, int x, int y, int w, int h) {
   Capture c;

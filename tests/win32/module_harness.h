@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "module/zev_effect.h"
+#include "tests/win32/pump_messages.h"
 
 namespace win32test {
 
@@ -36,10 +37,6 @@ struct HostLog {
 HostLog& TheHostLog();
 int __cdecl AnswerHost(ZevEffect* effect, int code, int a, intptr_t b);
 
-// Delivers every posted message of this thread. With `dialogManager` the
-// messages first go through IsDialogMessage for `dialog`, as a host that
-// runs the dialog manager does.
-int PumpMessages(HWND dialog = nullptr, bool dialogManager = false);
 
 // Pixels of a window's client area, rows top to bottom: read from the
 // window's own surface (clientOnly), or from the screen with the child

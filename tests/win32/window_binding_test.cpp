@@ -22,16 +22,9 @@
 
 #include "analysis/plot/graph.h"
 #include "platform/win32/gdi_count.h"
+#include "tests/win32/pump_messages.h"
 
 namespace {
-
-void Pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
 
 // Pixels of the plot's window on the screen, every third one in each
 // direction of its top 170 rows (the dialog's template lays the plot
@@ -157,7 +150,7 @@ TEST_F(WindowBindingTest, APlotChangedWhileHiddenShowsItsLatestPicture) {
   EXPECT_NE(picture(), before) << "the canvas takes the new curve while hidden";
   fx->dialog.Show(true);
   fx->dialog.OnFft();  // the plot's panel
-  Pump();
+  win32test::PumpMessages();
   const ShownPixels shown = CompareWithTheCanvas(*plot);
   EXPECT_GT(shown.compared, 1000) << "the plot is on the screen";
   EXPECT_EQ(shown.off, 0) << "shown";
@@ -168,7 +161,7 @@ TEST_F(WindowBindingTest, APlotChangedWhileHiddenShowsItsLatestPicture) {
   EXPECT_EQ(changed.compared, shown.compared);
   EXPECT_EQ(changed.off, 0) << "after a change while shown";
   fx->dialog.Show(false);
-  Pump();
+  win32test::PumpMessages();
 }
 
 }  // namespace
