@@ -240,6 +240,40 @@ void StagePaint(benchmark::State& st) {
   st.counters["height"] = r.height();
 }
 
+void StagePaintChanged(benchmark::State& st) {
+  Effect e(Elliptic, 10, int(st.range(0)));
+  Graph* plot = e.fx->dialog.GetPlot(0);
+  platform::Scene scenes[2];
+  bool high = false;
+  for (auto& scene : scenes) {
+    Alternate(e, high);
+    e.fx->Redesign();
+    scene = plot->scene();
+  }
+  const platform::Rect r = plot->GetClientRect();
+  platform::MemoryCanvas canvas(plot, r.width(), r.height());
+  int next = 0;
+  for (auto _ : st) {
+    canvas.Paint(scenes[next ^= 1]);
+    benchmark::ClobberMemory();
+  }
+}
+
+void StageScreen(benchmark::State& st) {
+  Effect e(Elliptic, 10, int(st.range(0)));
+  Graph* plot = e.fx->dialog.GetPlot(0);
+  e.fx->dialog.Show(true);
+  e.fx->dialog.OnFft();
+  PumpMessages();
+  if (!plot->IsVisible()) return st.SkipWithError("the plot is not shown");
+  for (auto _ : st) {
+    plot->RepaintNow();
+    PumpMessages();
+  }
+  e.fx->dialog.Show(false);
+  PumpMessages();
+}
+
 void Blocks(benchmark::internal::Benchmark* b) { b->Arg(512)->Arg(4096)->Unit(benchmark::kMicrosecond); }
 
 void AllRedesigns(benchmark::internal::Benchmark* b) {
@@ -261,5 +295,7 @@ QUOREL_BENCHMARK(StageImpulseResponse)->Apply(Blocks);
 QUOREL_BENCHMARK(StagePlotSetData)->Apply(Blocks);
 QUOREL_BENCHMARK(StagePlotSetDataNoPaint)->Apply(Blocks);
 QUOREL_BENCHMARK(StagePaint)->Apply(Blocks);
+QUOREL_BENCHMARK(StagePaintChanged)->Apply(Blocks);
+QUOREL_BENCHMARK(StageScreen)->Apply(Blocks);
 
 BENCHMARK_MAIN();
