@@ -27,17 +27,12 @@ DSP_INLINE void Dft4(const V* y, V* out) {
   out[3] = d02 - t13;
 }
 
+// The eight-point DFT's last step: from the four-point DFTs of the even
+// samples (e) and of the odd ones (o), the odd ones turned by the eighth
+// roots (1 -+ i)/sqrt2, -+i, (-1 -+ i)/sqrt2.
 template <bool Inverse, typename V>
-DSP_INLINE void Dft8(const V* y, V* out) {
+DSP_INLINE void Dft8Combine(V e0, V e1, V e2, V e3, V o0, V o1, V o2, V o3, V* out) {
   const double h = 0.70710678118654752440;
-  // Four-point DFTs of the even and the odd samples.
-  const V s04 = y[0] + y[4], d04 = y[0] - y[4];
-  const V s26 = y[2] + y[6], t26 = Turn<Inverse>(y[2] - y[6]);
-  const V s15 = y[1] + y[5], d15 = y[1] - y[5];
-  const V s37 = y[3] + y[7], t37 = Turn<Inverse>(y[3] - y[7]);
-  const V e0 = s04 + s26, e1 = d04 + t26, e2 = s04 - s26, e3 = d04 - t26;
-  const V o0 = s15 + s37, o1 = d15 + t37, o2 = s15 - s37, o3 = d15 - t37;
-  // Times the eighth roots: (1 -+ i)/sqrt2, -+i, (-1 -+ i)/sqrt2.
   const V r1 = (o1 + Turn<Inverse>(o1)) * h;
   const V r2 = Turn<Inverse>(o2);
   const V r3 = (Turn<Inverse>(o3) - o3) * h;
@@ -49,6 +44,18 @@ DSP_INLINE void Dft8(const V* y, V* out) {
   out[5] = e1 - r1;
   out[6] = e2 - r2;
   out[7] = e3 - r3;
+}
+
+template <bool Inverse, typename V>
+DSP_INLINE void Dft8(const V* y, V* out) {
+  // Four-point DFTs of the even and the odd samples.
+  const V s04 = y[0] + y[4], d04 = y[0] - y[4];
+  const V s26 = y[2] + y[6], t26 = Turn<Inverse>(y[2] - y[6]);
+  const V s15 = y[1] + y[5], d15 = y[1] - y[5];
+  const V s37 = y[3] + y[7], t37 = Turn<Inverse>(y[3] - y[7]);
+  const V e0 = s04 + s26, e1 = d04 + t26, e2 = s04 - s26, e3 = d04 - t26;
+  const V o0 = s15 + s37, o1 = d15 + t37, o2 = s15 - s37, o3 = d15 - t37;
+  Dft8Combine<Inverse>(e0, e1, e2, e3, o0, o1, o2, o3, out);
 }
 
 template <bool Inverse, size_t Size, typename V>
@@ -127,7 +134,6 @@ DSP_INLINE void FirstStageOfFourGroups(const Split<Quad>* y, Cplx* d, const size
 template <bool Inverse, typename Sample>
 DSP_INLINE void FirstStage8Outputs(Sample sample, Split<Quad>* out, bool scaled, double scale) {
   using S = Split<Quad>;
-  const double h = 0.70710678118654752440;
   const S y0 = sample(0), y4 = sample(4);
   const S s04 = y0 + y4, d04 = y0 - y4;
   const S y2 = sample(2), y6 = sample(6);
@@ -138,17 +144,7 @@ DSP_INLINE void FirstStage8Outputs(Sample sample, Split<Quad>* out, bool scaled,
   const S y3 = sample(3), y7 = sample(7);
   const S s37 = y3 + y7, t37 = Turn<Inverse>(y3 - y7);
   const S o0 = s15 + s37, o1 = d15 + t37, o2 = s15 - s37, o3 = d15 - t37;
-  const S r1 = (o1 + Turn<Inverse>(o1)) * h;
-  const S r2 = Turn<Inverse>(o2);
-  const S r3 = (Turn<Inverse>(o3) - o3) * h;
-  out[0] = e0 + o0;
-  out[1] = e1 + r1;
-  out[2] = e2 + r2;
-  out[3] = e3 + r3;
-  out[4] = e0 - o0;
-  out[5] = e1 - r1;
-  out[6] = e2 - r2;
-  out[7] = e3 - r3;
+  Dft8Combine<Inverse>(e0, e1, e2, e3, o0, o1, o2, o3, out);
   if (scaled) {
     for (size_t t = 0; t < 8; ++t) out[t] = out[t] * scale;
   }
