@@ -126,6 +126,28 @@ DSP_INLINE void FirstStageOfFourGroups(const Split<Quad>* y, Cplx* d, const size
   StoreGroups<Size>(d, out, at);
 }
 
+// The four-point DFTs of an eight-point DFT's even samples (e) and odd ones
+// (o), sample t = sample(t), each sample loaded where it is first used.
+template <bool Inverse, typename S, typename Sample>
+DSP_INLINE void Dft8Halves(Sample sample, S* e, S* o) {
+  const S y0 = sample(0), y4 = sample(4);
+  const S s04 = y0 + y4, d04 = y0 - y4;
+  const S y2 = sample(2), y6 = sample(6);
+  const S s26 = y2 + y6, t26 = Turn<Inverse>(y2 - y6);
+  e[0] = s04 + s26;
+  e[1] = d04 + t26;
+  e[2] = s04 - s26;
+  e[3] = d04 - t26;
+  const S y1 = sample(1), y5 = sample(5);
+  const S s15 = y1 + y5, d15 = y1 - y5;
+  const S y3 = sample(3), y7 = sample(7);
+  const S s37 = y3 + y7, t37 = Turn<Inverse>(y3 - y7);
+  o[0] = s15 + s37;
+  o[1] = d15 + t37;
+  o[2] = s15 - s37;
+  o[3] = d15 - t37;
+}
+
 // The eight-point first stage of four groups, one per lane, sample t =
 // sample(t), into out (scaled when asked): Dft8's operations with each load
 // placed where its sample is first used, so that the sixteen split inputs
@@ -133,18 +155,9 @@ DSP_INLINE void FirstStageOfFourGroups(const Split<Quad>* y, Cplx* d, const size
 // most of them).
 template <bool Inverse, typename Sample>
 DSP_INLINE void FirstStage8Outputs(Sample sample, Split<Quad>* out, bool scaled, double scale) {
-  using S = Split<Quad>;
-  const S y0 = sample(0), y4 = sample(4);
-  const S s04 = y0 + y4, d04 = y0 - y4;
-  const S y2 = sample(2), y6 = sample(6);
-  const S s26 = y2 + y6, t26 = Turn<Inverse>(y2 - y6);
-  const S e0 = s04 + s26, e1 = d04 + t26, e2 = s04 - s26, e3 = d04 - t26;
-  const S y1 = sample(1), y5 = sample(5);
-  const S s15 = y1 + y5, d15 = y1 - y5;
-  const S y3 = sample(3), y7 = sample(7);
-  const S s37 = y3 + y7, t37 = Turn<Inverse>(y3 - y7);
-  const S o0 = s15 + s37, o1 = d15 + t37, o2 = s15 - s37, o3 = d15 - t37;
-  Dft8Combine<Inverse>(e0, e1, e2, e3, o0, o1, o2, o3, out);
+  Split<Quad> e[4], o[4];
+  Dft8Halves<Inverse>(sample, e, o);
+  Dft8Combine<Inverse>(e[0], e[1], e[2], e[3], o[0], o[1], o[2], o[3], out);
   if (scaled) {
     for (size_t t = 0; t < 8; ++t) out[t] = out[t] * scale;
   }
@@ -179,16 +192,10 @@ DSP_INLINE void FirstStageGroup(Sample sample, Cplx* d, size_t at, bool scaled, 
     const double h = 0.70710678118654752440;
     double* b0 = &d[at].re;
     double* b1 = &d[at + 4].re;
-    const One y0 = sample(0), y4 = sample(4);
-    const One s04 = y0 + y4, d04 = y0 - y4;
-    const One y2 = sample(2), y6 = sample(6);
-    const One s26 = y2 + y6, t26 = Turn<Inverse>(y2 - y6);
-    const One e0 = s04 + s26, e1 = d04 + t26, e2 = s04 - s26, e3 = d04 - t26;
-    const One y1 = sample(1), y5 = sample(5);
-    const One s15 = y1 + y5, d15 = y1 - y5;
-    const One y3 = sample(3), y7 = sample(7);
-    const One s37 = y3 + y7, t37 = Turn<Inverse>(y3 - y7);
-    const One o0 = s15 + s37, o1 = d15 + t37, o2 = s15 - s37, o3 = d15 - t37;
+    One e[4], o[4];
+    Dft8Halves<Inverse>(sample, e, o);
+    const One e0 = e[0], e1 = e[1], e2 = e[2], e3 = e[3];
+    const One o0 = o[0], o1 = o[1], o2 = o[2], o3 = o[3];
     const One r1 = (o1 + Turn<Inverse>(o1)) * h;
     StorePair(b0, e0 + o0, e1 + r1, scaled, scale);
     StorePair(b1, e0 - o0, e1 - r1, scaled, scale);
